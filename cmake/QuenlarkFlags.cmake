@@ -23,7 +23,8 @@ endif()
 
 # ql_warnings(target): warnings on and fatal for code we own.
 function(ql_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wnon-virtual-dtor
+                                           $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 endfunction()
 
 # ql_deterministic(target): exact IEEE arithmetic in the order the code writes it.

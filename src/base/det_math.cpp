@@ -1,6 +1,7 @@
 #include "base/det_math.h"
 
-#include <bit>
+#include "base/bits.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,7 +52,7 @@ double kernel_cos(double x, double y) {
     return u + (((1.0 - u) - hz) + (z * r - x * y));
 }
 
-int exponent_of(double x) { return static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7ff); }
+int exponent_of(double x) { return static_cast<int>((bit_cast<uint64_t>(x) >> 52) & 0x7ff); }
 
 // x = n * pi/2 + (y0 + y1) with |y0 + y1| <= pi/4 (a little more at the ends); returns n mod 4.
 int reduce_pio2(double x, double& y0, double& y1) {
@@ -136,7 +137,7 @@ double det_log(double x) {
     constexpr double LG6 = 1.531383769920937332e-01;
     constexpr double LG7 = 1.479819860511658591e-01;
 
-    uint64_t bits = std::bit_cast<uint64_t>(x);
+    uint64_t bits = bit_cast<uint64_t>(x);
     auto hx = static_cast<int32_t>(bits >> 32);
     const auto lx = static_cast<uint32_t>(bits);
     int k = 0;
@@ -145,7 +146,7 @@ double det_log(double x) {
         if (hx < 0) return std::numeric_limits<double>::quiet_NaN();
         k -= 54;
         x *= TWO54;  // subnormal: scale up, exactly
-        bits = std::bit_cast<uint64_t>(x);
+        bits = bit_cast<uint64_t>(x);
         hx = static_cast<int32_t>(bits >> 32);
     }
     if (hx >= 0x7ff00000) return x + x;  // inf or NaN
@@ -154,7 +155,7 @@ double det_log(double x) {
     const int32_t i0 = (hx + 0x95f64) & 0x100000;
     // Normalise x to [sqrt(2)/2, sqrt(2)) by giving it the exponent of 1 or of 1/2.
     bits = (static_cast<uint64_t>(static_cast<uint32_t>(hx | (i0 ^ 0x3ff00000))) << 32) | (bits & 0xffffffffULL);
-    x = std::bit_cast<double>(bits);
+    x = bit_cast<double>(bits);
     k += (i0 >> 20);
     const double f = x - 1.0;
     const double dk = static_cast<double>(k);

@@ -1,6 +1,6 @@
 #include "base/hash.h"
 
-#include <bit>
+#include "base/bits.h"
 
 namespace quenlark {
 namespace {
@@ -43,6 +43,6 @@ void ByteHasher::u64(uint64_t v) {
     for (int s = 0; s < 64; s += 8) u8(static_cast<uint8_t>(v >> s));
 }
 
-void ByteHasher::f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
+void ByteHasher::f64(double v) { u64(bit_cast<uint64_t>(v)); }
 
 }  // namespace quenlark

@@ -1,7 +1,6 @@
 #include "base/json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -109,9 +108,12 @@ std::optional<Json> json_parse(std::string_view text) {
 std::string format_double(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    // nlohmann's Grisu2 conversion: pure integer arithmetic, so every platform writes the same text
+    // (not every standard library we build with has a floating-point std::to_chars), never localised,
+    // exact on reading back, and the shortest such text in all but rare cases.
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest round trip, never localised
-    std::string out(buf, res.ptr);
+    char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
+    std::string out(buf, end);
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
 }

@@ -29,8 +29,9 @@ struct JsonWriteOptions {
 /// infinity anywhere in the value is refused ("non_finite"), since JSON cannot carry it.
 Result<std::string> json_write(const Json& value, const JsonWriteOptions& options = {});
 
-/// The shortest round-trip text of a finite double, always with a point or exponent ("17.0", "0.1",
-/// "1e+300"); "nan", "inf" or "-inf" for non-finite values (which json_write refuses).
+/// A text of a finite double that reads back to the same bits, the shortest one in all but rare cases,
+/// always with a point or exponent ("17.0", "0.1", "1e+300"), the same on every platform; "nan",
+/// "inf" or "-inf" for non-finite values (which json_write refuses).
 std::string format_double(double v);
 
 // Saturating conversion toward zero: a huge or infinite value becomes the type's limit, NaN becomes

@@ -1,8 +1,8 @@
 #include "base/det_math.h"
+#include "base/bits.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,7 @@ namespace {
 
 int64_t ulps_apart(double a, double b) {
     auto key = [](double v) {
-        const auto i = std::bit_cast<int64_t>(v);
+        const auto i = bit_cast<int64_t>(v);
         return i < 0 ? INT64_MIN - i : i;  // monotonic integer order of doubles
     };
     const int64_t d = key(a) - key(b);
@@ -28,7 +28,7 @@ TEST(DetMath, TanMatchesRecordedBitPatterns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deg);
-        EXPECT_EQ(std::bit_cast<uint64_t>(det_tan(det_radians(c.deg))), c.bits);
+        EXPECT_EQ(bit_cast<uint64_t>(det_tan(det_radians(c.deg))), c.bits);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "base/json.h"
+#include "base/bits.h"
 
 #include "base/rng.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -32,7 +32,7 @@ void expect_round_trip(uint64_t seed) {
     for (int i = 0; i < 10000; ++i) {
         // Random bit patterns cover every exponent; skip the few that are not finite.
         const uint64_t bits = (static_cast<uint64_t>(rng.next_u32()) << 32) | rng.next_u32();
-        double v = std::bit_cast<double>(bits);
+        double v = bit_cast<double>(bits);
         if (!std::isfinite(v)) v = rng.range(-1e6, 1e6);
         if (i % 3 == 0) v = rng.range(-5000.0, 5000.0);  // level-like magnitudes
         values.push_back(v);
@@ -45,7 +45,7 @@ void expect_round_trip(uint64_t seed) {
     ASSERT_EQ(back->size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         ASSERT_TRUE((*back)[i].is_number_float()) << i;
-        ASSERT_EQ(std::bit_cast<uint64_t>((*back)[i].get<double>()), std::bit_cast<uint64_t>(values[i])) << i;
+        ASSERT_EQ(bit_cast<uint64_t>((*back)[i].get<double>()), bit_cast<uint64_t>(values[i])) << i;
     }
 }
 

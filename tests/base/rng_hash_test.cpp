@@ -1,9 +1,9 @@
 #include "base/hash.h"
 #include "base/rng.h"
+#include "base/bits.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +19,7 @@ TEST(Rng, SameSeedGivesTheRecordedSequence) {
 
     Rng reals(12345);
     std::vector<uint64_t> real_bits;
-    for (int i = 0; i < 3; ++i) real_bits.push_back(std::bit_cast<uint64_t>(reals.next_double()));
+    for (int i = 0; i < 3; ++i) real_bits.push_back(bit_cast<uint64_t>(reals.next_double()));
     EXPECT_EQ(real_bits, (std::vector<uint64_t>{0x3fd3b108d0085d14ULL, 0x3fe8f33136aaac55ULL, 0x3f9460459e8b2980ULL}));
 
     Rng ints(12345);
@@ -29,11 +29,11 @@ TEST(Rng, SameSeedGivesTheRecordedSequence) {
 
     Rng normal(12345);
     std::vector<uint64_t> gauss_bits;
-    for (int i = 0; i < 4; ++i) gauss_bits.push_back(std::bit_cast<uint64_t>(normal.gaussian(0.0, 1.0)));
+    for (int i = 0; i < 4; ++i) gauss_bits.push_back(bit_cast<uint64_t>(normal.gaussian(0.0, 1.0)));
     EXPECT_EQ(gauss_bits, (std::vector<uint64_t>{0x3fc45b295fa21637ULL, 0xbfeaf74dae315c9cULL, 0x3fc94be35b96ade6ULL, 0xbfa14bfeead90aabULL}));
 
     Rng ranged(12345);
-    EXPECT_EQ(std::bit_cast<uint64_t>(ranged.range(-2.0, 5.0)), 0x3fc3ae7b60751720ULL);
+    EXPECT_EQ(bit_cast<uint64_t>(ranged.range(-2.0, 5.0)), 0x3fc3ae7b60751720ULL);
 }
 
 TEST(Rng, IsTheReferencePcg32) {
