@@ -1,0 +1,498 @@
+#include "sim/level_data.h"
+
+#include "base/log.h"
+#include "base/paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenlark::sim {
+namespace {
+
+constexpr size_t OBJECT_ROW = 8;
+constexpr size_t MIN_VISUAL_ROW = 7;
+constexpr size_t DECO_ROW = 11;
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+// Visual kinds of the level file that look like collision objects (block, slab, spike, small spike,
+// orb, gravity portal, mode portal, saw, teleport entry). Without an object behind them and with a
+// group they are decoys.
+constexpr int32_t DECOY_TYPES[] = {1, 2, 3, 4, 6, 7, 8, 14, 15};
+
+Color hex(const char* text) { return Color::from_hex(text).value_or(Color()); }
+
+/// Speed of segment s, tolerant of a document whose speed lists are short or hold unknown ids.
+Speed segment_speed(const LevelData& lv, size_t s) {
+    if (lv.speed_id.empty()) return Speed::X1;
+    const int32_t id = lv.speed_id[std::min(s, lv.speed_id.size() - 1)];
+    return static_cast<Speed>(std::clamp(id, 0, Tune::SPEED_COUNT - 1));
+}
+
+/// Start x of segment s + 1, that is the end of segment s; +infinity for the last.
+double segment_end(const LevelData& lv, size_t s) {
+    return s + 1 < lv.speed_x.size() && s + 1 < lv.speed_id.size() ? lv.speed_x[s + 1] : INF;
+}
+
+std::vector<double> read_doubles(const Json* arr) {
+    std::vector<double> out;
+    if (!arr) return out;
+    out.reserve(arr->size());
+    for (const Json& v : *arr) out.push_back(as_double(v, 0.0));
+    return out;
+}
+
+std::vector<int32_t> read_ints(const Json* arr) {
+    std::vector<int32_t> out;
+    if (!arr) return out;
+    out.reserve(arr->size());
+    for (const Json& v : *arr) out.push_back(as_i32(v, 0));
+    return out;
+}
+
+int32_t index_or_none(int32_t i, size_t n) { return i >= 0 && static_cast<size_t>(i) < n ? i : -1; }
+
+template <size_t N>
+int name_index(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (size_t i = 0; i < N; ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// --- checks of a level file from outside ---------------------------------------------------------
+
+bool is_finite_number(const Json& v) { return v.is_number() && std::isfinite(as_double(v, 0.0)); }
+
+bool all_numbers(const Json& arr) {
+    return std::all_of(arr.begin(), arr.end(), [](const Json& v) { return v.is_number(); });
+}
+
+bool all_strings(const Json& arr) {
+    return std::all_of(arr.begin(), arr.end(), [](const Json& v) { return v.is_string(); });
+}
+
+bool is_colour_text(const Json& v) {
+    return v.is_string() && Color::from_hex(v.get_ref<const std::string&>()).has_value();
+}
+
+bool is_known_portal(int32_t code) {
+    return (code >= LevelData::P_GRAV_DOWN && code <= LevelData::P_GRAV_TOGGLE) ||
+           (code >= LevelData::P_MODE_CUBE && code <= LevelData::P_MODE_SWING) ||
+           (code >= LevelData::P_SIZE_NORMAL && code <= LevelData::P_TELEPORT);
+}
+
+/// The keys whose value must be an array or an object, and what their elements must be.
+Status check_types(const Json& doc) {
+    for (const char* key : {"start", "channels", "meta"}) {
+        const Json* v = json_get(doc, key);
+        if (v && !v->is_object()) return Status::failure(std::string("wrong_type_") + key);
+    }
+    for (const char* key : {"speed_x", "speed_id", "gaps", "objects", "visuals", "deco"}) {
+        const Json* v = json_get(doc, key);
+        if (v && (!v->is_array() || !all_numbers(*v))) return Status::failure(std::string("wrong_type_") + key);
+    }
+    for (const char* key : {"obj_fields", "vis_fields", "deco_fields", "deco_sprites"}) {
+        const Json* v = json_get(doc, key);
+        if (v && (!v->is_array() || !all_strings(*v))) return Status::failure(std::string("wrong_type_") + key);
+    }
+    if (const Json* v = json_get(doc, "group_sets")) {
+        const bool ok = v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& set) {
+                            return set.is_array() && all_numbers(set);
+                        });
+        if (!ok) return Status::failure("wrong_type_group_sets");
+    }
+    if (const Json* v = json_get(doc, "triggers")) {
+        const bool ok =
+            v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& r) { return r.is_object(); });
+        if (!ok) return Status::failure("wrong_type_triggers");
+    }
+    return Status::success();
+}
+
+Status check_start_and_speeds(const Json& doc) {
+    if (const Json* start = json_get(doc, "start")) {
+        if (const Json* m = json_get(*start, "mode"); m) {
+            const int32_t mode = as_i32(*m, -1);
+            if (!m->is_number() || mode < 0 || mode >= Tune::MODE_COUNT) return Status::failure("start_mode");
+        }
+        if (const Json* g = json_get(*start, "grav"); g) {
+            const int32_t grav = as_i32(*g, 0);
+            if (!g->is_number() || (grav != 1 && grav != -1)) return Status::failure("start_grav");
+        }
+        if (const Json* f = json_get(*start, "floor"); f && !is_finite_number(*f)) return Status::failure("non_finite");
+    }
+    if (const Json* v = json_get(doc, "start_x"); v && !is_finite_number(*v)) return Status::failure("non_finite");
+    const Json* fx = json_get(doc, "finish_x");
+    if (!fx || !fx->is_number()) return Status::failure("finish_x");
+    if (!std::isfinite(as_double(*fx, 0.0))) return Status::failure("non_finite");
+    if (!(as_double(*fx, 0.0) > 0.0)) return Status::failure("finish_x");
+
+    const Json* sx = json_array(doc, "speed_x");
+    const Json* sid = json_array(doc, "speed_id");
+    const std::vector<double> xs = sx ? read_doubles(sx) : std::vector<double>{0.0};
+    const std::vector<int32_t> ids = sid ? read_ints(sid) : std::vector<int32_t>{1};
+    if (ids.empty()) return Status::failure("speed_empty");
+    if (xs.size() != ids.size()) return Status::failure("speed_lengths");
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (!std::isfinite(xs[i])) return Status::failure("non_finite");
+        if (i > 0 && xs[i] < xs[i - 1]) return Status::failure("speed_order");
+        if (ids[i] < 0 || ids[i] >= Tune::SPEED_COUNT) return Status::failure("speed_id");
+    }
+    if (xs[0] != 0.0) return Status::failure("speed_start");
+    if (const Json* gaps = json_array(doc, "gaps")) {
+        for (const Json& g : *gaps) {
+            if (!is_finite_number(g)) return Status::failure("non_finite");
+        }
+    }
+    return Status::success();
+}
+
+size_t visual_row_length(const Json& doc) {
+    const Json* fields = json_array(doc, "vis_fields");
+    return std::max(MIN_VISUAL_ROW, fields ? fields->size() : 0);
+}
+
+Status check_rows(const Json& doc) {
+    const Json* visuals = json_array(doc, "visuals");
+    const size_t vis_w = visual_row_length(doc);
+    const size_t vis_rows = visuals ? visuals->size() / vis_w : 0;
+    for (size_t r = 0; r < vis_rows; ++r) {
+        for (size_t f = 1; f <= 4; ++f) {
+            if (!is_finite_number((*visuals)[r * vis_w + f])) return Status::failure("non_finite");
+        }
+    }
+    if (const Json* deco = json_array(doc, "deco")) {
+        for (size_t r = 0; r < deco->size() / DECO_ROW; ++r) {
+            for (size_t f = 2; f <= 3; ++f) {
+                if (!is_finite_number((*deco)[r * DECO_ROW + f])) return Status::failure("non_finite");
+            }
+        }
+    }
+    const Json* objects = json_array(doc, "objects");
+    if (!objects) return Status::success();
+    double last_x0 = -INF;
+    for (size_t r = 0; r < objects->size() / OBJECT_ROW; ++r) {
+        const Json* row = &(*objects)[r * OBJECT_ROW];
+        for (size_t f = 2; f <= 6; ++f) {
+            if (!is_finite_number(row[f])) return Status::failure("non_finite");
+        }
+        const double x0 = as_double(row[2], 0.0), y0 = as_double(row[3], 0.0);
+        const double x1 = as_double(row[4], 0.0), y1 = as_double(row[5], 0.0);
+        if (x0 < last_x0) return Status::failure("object_order");
+        last_x0 = x0;
+        if (x0 > x1 || y0 > y1) return Status::failure("object_box");
+        const int32_t sub = as_i32(row[1], 0);
+        switch (static_cast<LevelData::K>(as_i32(row[0], 0))) {
+            case LevelData::K::PAD:
+                if (sub < 0 || sub >= Tune::PAD_COUNT) return Status::failure("object_sub");
+                break;
+            case LevelData::K::ORB:
+                if (sub < 0 || sub >= Tune::ORB_COUNT) return Status::failure("object_sub");
+                break;
+            case LevelData::K::COIN:
+                if (sub < 0 || sub >= LevelData::COIN_SLOTS) return Status::failure("coin_slot");
+                break;
+            case LevelData::K::PORTAL:
+                if (!is_known_portal(sub)) return Status::failure("portal_code");
+                break;
+            default: break;
+        }
+        const int32_t vis = as_i32(row[7], 0);
+        if (vis < -1 || (vis >= 0 && static_cast<size_t>(vis) >= vis_rows)) return Status::failure("object_vis");
+    }
+    return Status::success();
+}
+
+Status check_colours_and_triggers(const Json& doc) {
+    if (const Json* channels = json_object(doc, "channels")) {
+        for (auto it = channels->begin(); it != channels->end(); ++it) {
+            if (name_index(LevelData::CHANNELS, it.key()) >= 0 && !is_colour_text(it.value())) {
+                return Status::failure("bad_color");
+            }
+        }
+    }
+    const Json* triggers = json_array(doc, "triggers");
+    if (!triggers) return Status::success();
+    for (const Json& r : *triggers) {
+        const Json* t = json_get(r, "t");
+        if (!t || !t->is_number()) return Status::failure("trigger_time");
+        const std::string type = json_string(r, "type", "");
+        if (type == "move" || type == "rotate" || type == "alpha" || type == "toggle") {
+            const Json* g = json_get(r, "group");
+            if (!g || !g->is_number()) return Status::failure("trigger_group");
+        }
+        if (type == "color" || type == "pulse") {
+            if (const Json* c = json_get(r, "color"); c && !is_colour_text(*c)) return Status::failure("bad_color");
+        }
+        if (type == "color") {
+            if (const Json* hsv = json_get(r, "hsv")) {
+                if (!hsv->is_array() || hsv->size() != 3 || !all_numbers(*hsv)) return Status::failure("trigger_hsv");
+            }
+        }
+    }
+    return Status::success();
+}
+
+}  // namespace
+
+std::array<Color, LevelData::CHANNEL_COUNT> LevelData::default_channels() {
+    std::array<Color, CHANNEL_COUNT> out;
+    out.fill(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    out[0] = hex("#050A1A");
+    out[1] = hex("#0A1430");
+    out[2] = hex("#29E6FF");
+    out[3] = hex("#0A1838");
+    out[4] = hex("#BFF6FF");
+    return out;
+}
+
+std::vector<std::string> LevelData::channel_names() { return {CHANNELS.begin(), CHANNELS.end()}; }
+
+LevelData LevelData::from_dict(const Json& doc) {
+    LevelData lv;
+    lv.format = json_i32(doc, "format", 1);
+    lv.id = json_string(doc, "id", "");
+    lv.title_key = json_string(doc, "title_key", "");
+    lv.difficulty = json_i32(doc, "difficulty", 1);
+    lv.start_x = json_double(doc, "start_x", 0.0);
+    lv.finish_x = json_double(doc, "finish_x", 0.0);
+
+    if (const Json* start = json_object(doc, "start")) {
+        lv.start_mode = static_cast<Mode>(json_i32(*start, "mode", 0));
+        lv.start_grav = json_i32(*start, "grav", 1);
+        lv.start_floor = json_double(*start, "floor", 0.0);
+        lv.start_mini = json_bool(*start, "mini", false);
+    }
+
+    const Json* sx = json_array(doc, "speed_x");
+    lv.speed_x = sx ? read_doubles(sx) : std::vector<double>{0.0};
+    lv.speed_x.push_back(INF);
+    const Json* sid = json_array(doc, "speed_id");
+    lv.speed_id = sid ? read_ints(sid) : std::vector<int32_t>{static_cast<int32_t>(Speed::X1)};
+    lv.gaps = read_doubles(json_array(doc, "gaps"));
+
+    if (const Json* objects = json_array(doc, "objects")) {
+        const size_t n = objects->size() / OBJECT_ROW;
+        for (auto* v : {&lv.x0, &lv.y0, &lv.x1, &lv.y1, &lv.aux}) v->reserve(n);
+        lv.kind.reserve(n);
+        lv.sub.reserve(n);
+        lv.vis_of.reserve(n);
+        for (size_t r = 0; r < n; ++r) {
+            const Json* row = &(*objects)[r * OBJECT_ROW];
+            lv.kind.push_back(static_cast<K>(as_i32(row[0], 0)));
+            lv.sub.push_back(as_i32(row[1], 0));
+            lv.x0.push_back(as_double(row[2], 0.0));
+            lv.y0.push_back(as_double(row[3], 0.0));
+            lv.x1.push_back(as_double(row[4], 0.0));
+            lv.y1.push_back(as_double(row[5], 0.0));
+            lv.aux.push_back(as_double(row[6], 0.0));
+            lv.vis_of.push_back(as_i32(row[7], -1));
+        }
+    }
+
+    if (const Json* visuals = json_array(doc, "visuals")) {
+        const size_t w = visual_row_length(doc);
+        const size_t n = visuals->size() / w;
+        for (auto* v : {&lv.vis_type, &lv.vis_rot, &lv.vis_param, &lv.vis_ch, &lv.vis_grp}) v->reserve(n);
+        for (auto* v : {&lv.vis_x, &lv.vis_y, &lv.vis_w, &lv.vis_h}) v->reserve(n);
+        for (size_t r = 0; r < n; ++r) {
+            const Json* row = &(*visuals)[r * w];
+            lv.vis_type.push_back(as_i32(row[0], 0));
+            lv.vis_x.push_back(as_double(row[1], 0.0));
+            lv.vis_y.push_back(as_double(row[2], 0.0));
+            lv.vis_w.push_back(as_double(row[3], 0.0));
+            lv.vis_h.push_back(as_double(row[4], 0.0));
+            lv.vis_rot.push_back(as_i32(row[5], 0));
+            lv.vis_param.push_back(as_i32(row[6], 0));
+            lv.vis_ch.push_back(w > 7 ? as_i32(row[7], -1) : -1);
+            lv.vis_grp.push_back(w > 8 ? as_i32(row[8], -1) : -1);
+        }
+    }
+
+    if (const Json* sets = json_array(doc, "group_sets")) {
+        lv.group_sets.reserve(sets->size());
+        for (const Json& set : *sets) lv.group_sets.push_back(read_ints(set.is_array() ? &set : nullptr));
+    }
+
+    if (const Json* channels = json_object(doc, "channels")) {
+        for (auto it = channels->begin(); it != channels->end(); ++it) {
+            const int c = name_index(CHANNELS, it.key());
+            if (c < 0 || !it.value().is_string()) continue;
+            if (auto colour = Color::from_hex(it.value().get_ref<const std::string&>())) {
+                lv.ch_init[static_cast<size_t>(c)] = *colour;
+            }
+        }
+    }
+    const Json* triggers = json_array(doc, "triggers");
+    lv.triggers = TriggerTrack(channel_names(), {lv.ch_init.begin(), lv.ch_init.end()},
+                               triggers ? *triggers : Json::array());
+
+    if (const Json* sprites = json_array(doc, "deco_sprites")) {
+        for (const Json& s : *sprites) lv.deco_sprites.push_back(as_string(s, ""));
+    }
+    if (const Json* deco = json_array(doc, "deco")) {
+        const size_t n = deco->size() / DECO_ROW;
+        for (auto* v : {&lv.deco_layer, &lv.deco_sprite, &lv.deco_ch, &lv.deco_blend, &lv.deco_grp}) v->reserve(n);
+        for (auto* v : {&lv.deco_sx, &lv.deco_sy, &lv.deco_rot, &lv.deco_alpha}) v->reserve(n);
+        lv.deco_x.reserve(n);
+        lv.deco_y.reserve(n);
+        for (size_t r = 0; r < n; ++r) {
+            const Json* row = &(*deco)[r * DECO_ROW];
+            lv.deco_layer.push_back(index_or_none(as_i32(row[0], -1), LAYERS.size()));
+            lv.deco_sprite.push_back(index_or_none(as_i32(row[1], -1), lv.deco_sprites.size()));
+            lv.deco_x.push_back(as_double(row[2], 0.0));
+            lv.deco_y.push_back(as_double(row[3], 0.0));
+            lv.deco_sx.push_back(static_cast<float>(as_double(row[4], 1.0)));
+            lv.deco_sy.push_back(static_cast<float>(as_double(row[5], 1.0)));
+            lv.deco_rot.push_back(static_cast<float>(as_double(row[6], 0.0)));
+            lv.deco_ch.push_back(index_or_none(as_i32(row[7], -1), CHANNEL_COUNT));
+            lv.deco_blend.push_back(as_i32(row[8], 0));
+            lv.deco_grp.push_back(index_or_none(as_i32(row[9], -1), lv.group_sets.size()));
+            lv.deco_alpha.push_back(static_cast<float>(as_double(row[10], 1.0)));
+        }
+    }
+
+    // Drawing indices that point nowhere would have every renderer check them; make them "none".
+    for (int32_t& c : lv.vis_ch) c = index_or_none(c, CHANNEL_COUNT);
+    for (int32_t& g : lv.vis_grp) g = index_or_none(g, lv.group_sets.size());
+
+    if (const Json* meta = json_object(doc, "meta")) lv.meta = *meta;
+    lv.compute_decoys();
+    return lv;
+}
+
+Status LevelData::check_file(const Json& doc) {
+    if (!doc.is_object()) return Status::failure("not_object");
+    for (auto check : {check_types, check_start_and_speeds, check_rows, check_colours_and_triggers}) {
+        Status st = check(doc);
+        if (!st.ok) return st;
+    }
+    return Status::success();
+}
+
+Result<LevelData> LevelData::load_json(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    const std::optional<std::string> text = read_text_file(path);
+    if (!text) {
+        log_error("LevelData: cannot open %s", name.c_str());
+        return Result<LevelData>::failure("cannot_open");
+    }
+    const std::optional<Json> doc = json_parse(*text);
+    if (!doc || !doc->is_object()) {
+        log_error("LevelData: bad json %s", name.c_str());
+        return Result<LevelData>::failure("bad_json");
+    }
+    Status st = check_file(*doc);
+    if (!st.ok) {
+        log_error("LevelData: bad level %s (%s)", name.c_str(), st.error.c_str());
+        return Result<LevelData>::failure(st.error);
+    }
+    return Result<LevelData>::success(from_dict(*doc));
+}
+
+int32_t LevelData::coin_count() const {
+    return static_cast<int32_t>(std::count(kind.begin(), kind.end(), K::COIN));
+}
+
+int32_t LevelData::speed_index_at(double px) const {
+    size_t s = 0;
+    while (s + 1 < speed_x.size() && px >= speed_x[s + 1]) ++s;
+    const size_t last = speed_id.empty() ? 0 : speed_id.size() - 1;
+    return static_cast<int32_t>(std::min(s, last));
+}
+
+bool LevelData::floor_at(double px) const {
+    for (size_t i = 0; i + 1 < gaps.size(); i += 2) {
+        if (gaps[i] < px && px < gaps[i + 1]) return false;
+    }
+    return true;
+}
+
+double LevelData::percent_at(double px) const {
+    const double span = finish_x - start_x;
+    if (!(span > 0.0)) return 0.0;
+    return std::clamp((px - start_x) / span * 100.0, 0.0, 100.0);
+}
+
+double LevelData::x_at_time(double t) const {
+    double x = start_x;
+    double remaining = t;
+    auto s = static_cast<size_t>(speed_index_at(x));
+    while (remaining > 0.0) {
+        const double v = Tune::vx(segment_speed(*this, s));
+        const double to_end = (segment_end(*this, s) - x) / v;
+        if (to_end >= remaining) return x + v * remaining;
+        x = segment_end(*this, s);
+        remaining -= to_end;
+        ++s;
+    }
+    return x;
+}
+
+double LevelData::time_at_x(double px) const {
+    double t = 0.0;
+    double x = start_x;
+    auto s = static_cast<size_t>(speed_index_at(x));
+    while (x < px) {
+        const double end = std::min(segment_end(*this, s), px);
+        t += (end - x) / Tune::vx(segment_speed(*this, s));
+        x = end;
+        ++s;
+    }
+    return t;
+}
+
+void LevelData::compute_decoys() {
+    const size_t n = vis_type.size();
+    std::vector<uint8_t> named(n, 0);
+    for (int32_t v : vis_of) {
+        if (v >= 0 && static_cast<size_t>(v) < n) named[static_cast<size_t>(v)] = 1;
+    }
+    decoys_.assign(n, 0);
+    decoy_group_ = -1;
+    bool found = false;
+    for (size_t i = 0; i < n; ++i) {
+        const bool looks_solid = std::find(std::begin(DECOY_TYPES), std::end(DECOY_TYPES), vis_type[i]) !=
+                                 std::end(DECOY_TYPES);
+        if (!looks_solid || named[i] || vis_grp[i] < 0) continue;
+        decoys_[i] = 1;
+        if (!found) {
+            found = true;
+            const auto& set = group_sets[static_cast<size_t>(vis_grp[i])];
+            decoy_group_ = set.empty() ? -1 : set[0];
+        }
+    }
+}
+
+const std::vector<int32_t>& LevelData::groups_of_vis(int32_t vis) const {
+    static const std::vector<int32_t> none;
+    if (vis < 0 || static_cast<size_t>(vis) >= vis_grp.size() || vis_grp[static_cast<size_t>(vis)] < 0) return none;
+    return group_sets[static_cast<size_t>(vis_grp[static_cast<size_t>(vis)])];
+}
+
+void LevelData::channels_from_phases(const std::vector<PhaseColors>& phases, const Json& marks) {
+    ch_init = default_channels();
+    Json records = Json::array();
+    if (!phases.empty()) {
+        ch_init[0] = phases[0].bg;
+        ch_init[2] = phases[0].line;
+        ch_init[3] = phases[0].fill;
+        ch_init[5] = phases[0].deco;
+        const int last = static_cast<int>(phases.size()) - 1;
+        for (const Json& mark : marks.is_array() ? marks : records) {
+            if (!mark.is_array() || mark.size() < 2) continue;
+            const double t = as_double(mark[0], 0.0);
+            if (!(t > 0.0)) continue;
+            const PhaseColors& p = phases[static_cast<size_t>(std::clamp(as_i32(mark[1], 0), 0, last))];
+            const std::pair<const char*, const Color*> targets[] = {
+                {"BG", &p.bg}, {"LINE", &p.line}, {"OBJ", &p.fill}, {"C1", &p.deco}};
+            for (const auto& [ch, colour] : targets) {
+                records.push_back(
+                    Json{{"t", t}, {"type", "color"}, {"ch", ch}, {"color", colour->to_hex()}, {"dur", 0.4}});
+            }
+        }
+    }
+    triggers = TriggerTrack(channel_names(), {ch_init.begin(), ch_init.end()}, records);
+}
+
+}  // namespace quenlark::sim
