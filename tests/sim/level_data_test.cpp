@@ -32,10 +32,14 @@ LevelData doc(const char* text) {
     return LevelData::from_dict(parsed.value_or(Json::object()));
 }
 
-// A folder of its own per test program run, removed at the end.
+// A folder of its own per test and process, removed at the end. Tests run as parallel processes, and
+// under node every process has the same id, so the test's name is part of the folder's.
 class TempDir {
 public:
-    TempDir() : path_(fs::temp_directory_path() / ("ql_level_data_" + std::to_string(::getpid()))) {
+    TempDir()
+        : path_(fs::temp_directory_path() /
+                ("ql_level_data_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(::getpid()))) {
         fs::create_directories(path_);
     }
     ~TempDir() {
