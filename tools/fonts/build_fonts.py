@@ -1,0 +1,388 @@
+#!/usr/bin/python3
+"""Builds the game's fonts in res/fonts from the fontsource packages on the npm registry.
+
+Each package carries one family as WOFF2 files split by Unicode range. For every family this script
+fetches the pinned package (npm pack, checked against a pinned SHA-256), converts the range files to
+TrueType (woff2_decompress), merges the ranges into one font with its variation tables (fvar, avar,
+gvar, HVAR, MVAR, STAT) intact, and writes it with the package's licence beside it. The Chinese font is
+cut down to the characters the game can show: CJK punctuation, full-width forms and the 3755 most
+common ideographs (level 1 of GB 2312), plus every character of the text files given with
+--extra-chars (the Chinese text table, once it exists).
+
+Run with Debian's Python (python3-fonttools) and woff2:
+    tools/fonts/build_fonts.py [--extra-chars FILE ...] [--out res/fonts] [--cache DIR]
+The output is the same byte for byte on every run with the same inputs.
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables import otTables as ot
+from fontTools.varLib import builder as var_builder
+from fontTools.varLib.varStore import OnlineVarStoreBuilder
+from fontTools import subset as ft_subset
+
+
+class Family:
+    def __init__(self, out, package, version, sha256, pattern, ranges, licence, rename=None):
+        self.out = out                # file name under res/fonts
+        self.package = package        # npm package name
+        self.version = version
+        self.sha256 = sha256          # of the package tarball as npm pack writes it
+        self.pattern = pattern        # range file name with {r} for the range
+        self.ranges = ranges          # the first range is the base: its layout tables are kept
+        self.licence = licence        # licence file name under res/fonts
+        self.rename = rename          # new family name, for fonts whose name is reserved
+
+
+LATIN_CYRILLIC = ["latin", "latin-ext", "cyrillic", "cyrillic-ext", "vietnamese"]
+
+FAMILIES = [
+    Family("Exo2.ttf", "@fontsource-variable/exo-2", "5.3.0",
+           "4c0c431c0e930217d1d4ba0ea65b588c11f671b987f3a4602d56f138c4783a98",
+           "exo-2-{r}-wght-normal.woff2", LATIN_CYRILLIC, "Exo2-OFL.txt"),
+    Family("Unbounded.ttf", "@fontsource-variable/unbounded", "5.3.0",
+           "8f713c4450e71cfae1e722cf792c4b093ba8291c8a4c18f030090e3d37fa653d",
+           "unbounded-{r}-wght-normal.woff2", LATIN_CYRILLIC, "Unbounded-OFL.txt"),
+    Family("Tektur.ttf", "@fontsource-variable/tektur", "5.3.0",
+           "c273ad21dfda2e0e802e235d52ec9bb236b0c94c96a41a33aaa403a4f9157221",
+           "tektur-{r}-wght-normal.woff2", LATIN_CYRILLIC, "Tektur-OFL.txt"),
+    # "Russo" is a Reserved Font Name under its licence, and a merged file is a modified version, so
+    # the merged font carries a name of its own.
+    Family("RussoOne.ttf", "@fontsource/russo-one", "5.3.0",
+           "95d885699fb56aa9a737eb6dcdb60891746ddeaf27a81b73e1ffd82704510fd8",
+           "russo-one-{r}-400-normal.woff2", ["latin", "latin-ext", "cyrillic"], "RussoOne-OFL.txt",
+           rename="Quenlark Display Alt"),
+]
+
+CJK = Family("NotoSansSC-UI.ttf", "@fontsource-variable/noto-sans-sc", "5.3.2",
+             "e678bc56cf30395c0977ff45269f59d8d1552cdedce7606c5af1362bd38af8d1",
+             "noto-sans-sc-{r}-wght-normal.woff2", None, "NotoSansSC-OFL.txt")
+CJK_RANGE_COUNT = 120  # the package numbers its ideograph ranges 0..119 (some numbers are absent)
+
+
+def log(msg):
+    print(msg, flush=True)
+
+
+# ---- fetching and converting -------------------------------------------------------------------
+
+def fetch(family, cache):
+    """The package folder of family, fetched into cache unless a checked tarball is already there."""
+    stem = family.package.lstrip("@").replace("/", "-") + "-" + family.version
+    tarball = os.path.join(cache, stem + ".tgz")
+    if not os.path.exists(tarball) or sha256(tarball) != family.sha256:
+        log(f"fetch {family.package}@{family.version}")
+        subprocess.run(["npm", "pack", "--silent", f"{family.package}@{family.version}"],
+                       cwd=cache, check=True, stdout=subprocess.DEVNULL)
+    digest = sha256(tarball)
+    if digest != family.sha256:
+        sys.exit(f"build_fonts: {tarball} has SHA-256 {digest}, expected {family.sha256}")
+    folder = os.path.join(cache, stem)
+    if not os.path.isdir(folder):
+        with tarfile.open(tarball) as tar:
+            for member in tar.getmembers():
+                # Only plain files inside the package folder: a tarball cannot write elsewhere.
+                name = os.path.normpath(member.name)
+                if not member.isfile() or name.startswith("..") or os.path.isabs(name):
+                    sys.exit(f"build_fonts: unexpected entry {member.name} in {tarball}")
+            tar.extractall(folder)
+    return os.path.join(folder, "package")
+
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def to_ttf(woff2_path, work):
+    """woff2_decompress writes <name>.ttf beside its input, so it works on a copy."""
+    copy = os.path.join(work, os.path.basename(woff2_path))
+    shutil.copyfile(woff2_path, copy)
+    subprocess.run(["woff2_decompress", copy], check=True, stdout=subprocess.DEVNULL)
+    return TTFont(copy[:-len(".woff2")] + ".ttf")
+
+
+# ---- merging -----------------------------------------------------------------------------------
+
+def advance_deltas(font):
+    """glyph name -> (supports, deltas) of its advance width in the font's HVAR; {} without one."""
+    if "HVAR" not in font:
+        return {}
+    hvar = font["HVAR"].table
+    store = hvar.VarStore
+    axis_tags = [a.axisTag for a in font["fvar"].axes]
+    regions = []
+    for region in store.VarRegionList.Region:
+        support = {}
+        for tag, axis in zip(axis_tags, region.VarRegionAxis):
+            if axis.PeakCoord != 0:
+                support[tag] = (axis.StartCoord, axis.PeakCoord, axis.EndCoord)
+        regions.append(support)
+    order = font.getGlyphOrder()
+    result = {}
+    for gid, name in enumerate(order):
+        if hvar.AdvWidthMap is not None:
+            var_idx = hvar.AdvWidthMap.mapping[name]
+        else:
+            var_idx = gid
+        outer, inner = var_idx >> 16, var_idx & 0xFFFF
+        if outer == 0xFFFF:
+            result[name] = ([], [])
+            continue
+        data = store.VarData[outer]
+        row = data.Item[inner]
+        supports = [regions[r] for r in data.VarRegionIndex]
+        result[name] = (supports, list(row))
+    return result
+
+
+def glyph_closure(font, names):
+    """names and every component the composite glyphs among them use."""
+    glyf = font["glyf"]
+    seen = []
+    stack = list(names)
+    while stack:
+        name = stack.pop()
+        if name in seen:
+            continue
+        seen.append(name)
+        glyph = glyf[name]
+        if glyph.isComposite():
+            stack.extend(c.glyphName for c in glyph.components)
+    return seen
+
+
+def merge_ranges(fonts):
+    """One font with the base's layout tables and every code point of the others' ranges added.
+
+    Glyphs of the added ranges are appended after the base's glyphs, so the base's GSUB and GPOS stay
+    valid; kerning and substitutions between added glyphs are lost, outlines and variations are not.
+    """
+    base = fonts[0]
+    order = list(base.getGlyphOrder())
+    known = set(order)
+    cmap = dict(base.getBestCmap())
+    glyf = base["glyf"]
+    hmtx = base["hmtx"].metrics
+    vmtx = base["vmtx"].metrics if "vmtx" in base else None
+    gvar = base["gvar"].variations if "gvar" in base else None
+    advances = None
+    if "HVAR" in base:
+        base_adv = advance_deltas(base)
+        advances = {name: base_adv.get(name, ([], [])) for name in order}
+
+    for extra in fonts[1:]:
+        extra_cmap = extra.getBestCmap()
+        wanted = sorted(cp for cp in extra_cmap if cp not in cmap)
+        if not wanted:
+            continue
+        extra_glyf = extra["glyf"]
+        names = glyph_closure(extra, [extra_cmap[cp] for cp in wanted])
+        extra_adv = advance_deltas(extra)
+        renamed = {}
+        for name in names:
+            new = name
+            n = 1
+            while new in known:
+                new = f"{name}.m{n}"
+                n += 1
+            renamed[name] = new
+            known.add(new)
+        for name in names:
+            glyph = extra_glyf[name]
+            glyph.expand(extra_glyf)
+            if glyph.isComposite():
+                for comp in glyph.components:
+                    comp.glyphName = renamed[comp.glyphName]
+            new = renamed[name]
+            order.append(new)
+            glyf.glyphs[new] = glyph
+            hmtx[new] = extra["hmtx"].metrics[name]
+            if vmtx is not None:
+                vmtx[new] = extra["vmtx"].metrics[name]
+            if gvar is not None:
+                gvar[new] = extra["gvar"].variations.get(name, [])
+            if advances is not None:
+                advances[new] = extra_adv.get(name, ([], []))
+        for cp in wanted:
+            cmap[cp] = renamed[extra_cmap[cp]]
+
+    base.setGlyphOrder(order)
+    glyf.glyphOrder = order
+    set_cmap(base, cmap)
+    if advances is not None:
+        rebuild_hvar(base, order, advances)
+    base["maxp"].numGlyphs = len(order)
+    base["OS/2"].recalcUnicodeRanges(base)
+    return base
+
+
+def set_cmap(font, mapping):
+    """Unicode cmap subtables for mapping: format 4 for the BMP, format 12 when anything lies above."""
+    from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+    tables = []
+    bmp = {cp: g for cp, g in mapping.items() if cp <= 0xFFFF}
+    for platform, encoding in ((0, 3), (3, 1)):
+        sub = CmapSubtable.newSubtable(4)
+        sub.platformID, sub.platEncID, sub.language = platform, encoding, 0
+        sub.cmap = dict(bmp)
+        tables.append(sub)
+    if len(bmp) != len(mapping):
+        for platform, encoding in ((0, 4), (3, 10)):
+            sub = CmapSubtable.newSubtable(12)
+            sub.platformID, sub.platEncID, sub.language = platform, encoding, 0
+            sub.cmap = dict(mapping)
+            tables.append(sub)
+    font["cmap"].tables = tables
+
+
+def rebuild_hvar(font, order, advances):
+    """HVAR with a fresh variation store holding every glyph's advance deltas."""
+    axis_tags = [a.axisTag for a in font["fvar"].axes]
+    store_builder = OnlineVarStoreBuilder(axis_tags)
+    mapping = {}
+    for name in order:
+        supports, deltas = advances[name]
+        store_builder.setSupports([{}] + supports)
+        mapping[name] = store_builder.storeDeltas([0] + deltas)
+    store = store_builder.finish()
+    remap = store.optimize(use_NO_VARIATION_INDEX=False)
+    mapping = {name: remap[idx] for name, idx in mapping.items()}
+    table = newTable("HVAR")
+    hvar = table.table = ot.HVAR()
+    hvar.Version = 0x00010000
+    hvar.VarStore = store
+    hvar.AdvWidthMap = var_builder.buildVarIdxMap([mapping[name] for name in order], order)
+    hvar.LsbMap = None
+    hvar.RsbMap = None
+    font["HVAR"] = table
+
+
+def rename_family(font, family):
+    """Replaces the family, full and PostScript names; copyright and licence records stay."""
+    name = font["name"]
+    postscript = family.replace(" ", "")
+    for record in name.names:
+        if record.nameID in (1, 16, 21):
+            record.string = family
+        elif record.nameID in (4, 18):
+            record.string = family
+        elif record.nameID == 6:
+            record.string = postscript + "-Regular"
+        elif record.nameID == 3:
+            record.string = postscript + ";" + family.replace(" ", "-")
+
+
+def save(font, path):
+    """Writes deterministically: the timestamp is the source's, not the time of the run."""
+    font["head"].modified = font["head"].created
+    font.recalcTimestamp = False
+    font.save(path)
+
+
+# ---- the Chinese character set -----------------------------------------------------------------
+
+def common_ideographs():
+    """The 3755 ideographs of GB 2312 level 1, the set of most frequent characters in Chinese text."""
+    chars = []
+    for lead in range(0xB0, 0xD8):
+        for trail in range(0xA1, 0xFF):
+            if lead == 0xD7 and trail > 0xF9:  # level 1 ends at D7F9
+                break
+            chars.append(bytes([lead, trail]).decode("gb2312"))
+    return chars
+
+
+def cjk_codepoints(extra_files):
+    cps = set(range(0x3000, 0x3040))          # CJK symbols and punctuation
+    cps |= set(range(0xFF01, 0xFF66))         # full-width forms and half-width punctuation
+    cps |= {0x00B7, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x2027, 0x203B}
+    cps |= {ord(c) for c in common_ideographs()}
+    for path in extra_files:
+        with open(path, encoding="utf-8") as f:
+            cps |= {ord(c) for c in f.read() if ord(c) >= 0x2E80}
+    return cps
+
+
+def build_cjk(package, work, extra_files):
+    wanted = cjk_codepoints(extra_files)
+    fonts = []
+    for r in ["latin"] + [str(i) for i in range(CJK_RANGE_COUNT)]:
+        path = os.path.join(package, "files", CJK.pattern.format(r=r))
+        if not os.path.exists(path):
+            continue
+        font = to_ttf(path, work)
+        if r == "latin" or wanted & set(font.getBestCmap()):
+            fonts.append(font)
+    merged = merge_ranges(fonts)
+    merged_path = os.path.join(work, "cjk-merged.ttf")
+    save(merged, merged_path)
+
+    options = ft_subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.glyph_names = False
+    options.hinting = True
+    options.drop_tables = ["BASE", "vhea", "vmtx", "VVAR", "VORG"]  # no vertical text in the game
+    font = TTFont(merged_path)
+    subsetter = ft_subset.Subsetter(options)
+    subsetter.populate(unicodes=sorted(wanted))
+    subsetter.subset(font)
+    missing = sorted(cp for cp in wanted if cp not in font.getBestCmap())
+    if missing:
+        log(f"{len(missing)} wanted characters have no glyph in the package: "
+            + " ".join(f"U+{cp:04X}" for cp in missing[:8]) + (" ..." if len(missing) > 8 else ""))
+    return font
+
+
+# ---- main --------------------------------------------------------------------------------------
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(os.path.dirname(here))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--out", default=os.path.join(root, "res", "fonts"))
+    parser.add_argument("--cache", default=os.path.join(root, "build", "font-packages"),
+                        help="where the packages are fetched and unpacked")
+    parser.add_argument("--extra-chars", action="append", default=[], metavar="FILE",
+                        help="a UTF-8 text whose CJK characters the Chinese font must hold")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    os.makedirs(args.cache, exist_ok=True)
+
+    with tempfile.TemporaryDirectory() as work:
+        for family in FAMILIES:
+            package = fetch(family, args.cache)
+            fonts = [to_ttf(os.path.join(package, "files", family.pattern.format(r=r)), work)
+                     for r in family.ranges]
+            merged = merge_ranges(fonts)
+            if family.rename:
+                rename_family(merged, family.rename)
+            out = os.path.join(args.out, family.out)
+            save(merged, out)
+            shutil.copyfile(os.path.join(package, "LICENSE"), os.path.join(args.out, family.licence))
+            log(f"wrote {out}: {len(merged.getGlyphOrder())} glyphs, {os.path.getsize(out)} bytes")
+
+        package = fetch(CJK, args.cache)
+        font = build_cjk(package, work, args.extra_chars)
+        out = os.path.join(args.out, CJK.out)
+        save(font, out)
+        shutil.copyfile(os.path.join(package, "LICENSE"), os.path.join(args.out, CJK.licence))
+        log(f"wrote {out}: {len(font.getGlyphOrder())} glyphs, {os.path.getsize(out)} bytes")
+
+
+if __name__ == "__main__":
+    main()
