@@ -220,12 +220,39 @@ def merge_ranges(fonts):
 
     base.setGlyphOrder(order)
     glyf.glyphOrder = order
+    even_tabular_figures(order, hmtx, advances)
     set_cmap(base, cmap)
     if advances is not None:
         rebuild_hvar(base, order, advances)
     base["maxp"].numGlyphs = len(order)
     base["OS/2"].recalcUnicodeRanges(base)
     return base
+
+
+DIGIT_NAMES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+
+
+def even_tabular_figures(order, hmtx, advances):
+    """Gives every tabular figure the advance most of them have, at every weight.
+
+    Exo 2's tabular four is 5 units narrower than the other nine, so a counter set in tabular
+    figures would shift whenever a 4 comes or goes.
+    """
+    figures = [n for n in order if n.endswith(".tf") and n[:-3] in DIGIT_NAMES]
+    if len(figures) < 2:
+        return
+    def key(name):
+        supports, deltas = advances[name] if advances is not None else ([], [])
+        return (hmtx[name][0], repr(supports), tuple(deltas))
+    keys = [key(n) for n in figures]
+    common = max(set(keys), key=keys.count)
+    model = figures[keys.index(common)]
+    for name, k in zip(figures, keys):
+        if k != common:
+            log(f"even tabular figure {name} to the advance of {model}")
+            hmtx[name] = (hmtx[model][0], hmtx[name][1])
+            if advances is not None:
+                advances[name] = advances[model]
 
 
 def set_cmap(font, mapping):
