@@ -37,9 +37,9 @@ void MixerCore::read_stream_clock(const StreamVoice& voice, int64_t* frames, int
     for (;;) {
         const uint32_t before = clock_seq_.load(std::memory_order_acquire);
         if ((before & 1) == 0) {
-            *frames = voice.published_frames.load(std::memory_order_relaxed);
-            *stamp_us = stamp_us_.load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+            // Acquire loads keep the second look at the sequence after them.
+            *frames = voice.published_frames.load(std::memory_order_acquire);
+            *stamp_us = stamp_us_.load(std::memory_order_acquire);
             if (clock_seq_.load(std::memory_order_relaxed) == before) return;
         }
         std::this_thread::yield();  // the mix is publishing: a few stores, then it is done
@@ -213,12 +213,12 @@ void MixerCore::render(float* out, int frames, int64_t stamp_us) {
 
     const uint32_t seq = clock_seq_.load(std::memory_order_relaxed);
     clock_seq_.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Release stores: a reader that sees any new value also sees the odd sequence before it.
     for (int i = 0; i < stream_count_; ++i) {
         StreamVoice* v = streams_[static_cast<size_t>(i)].voice;
-        v->published_frames.store(v->frames_pulled(), std::memory_order_relaxed);
+        v->published_frames.store(v->frames_pulled(), std::memory_order_release);
     }
-    stamp_us_.store(stamp_us, std::memory_order_relaxed);
+    stamp_us_.store(stamp_us, std::memory_order_release);
     clock_seq_.store(seq + 2, std::memory_order_release);
     processed_.store(taken_, std::memory_order_release);
 }
