@@ -12,16 +12,9 @@
 namespace quenlark::level {
 namespace {
 
-// TEMPORARY: the level model's names, until it lands.
-constexpr int32_t FORMAT = 2;
-constexpr int32_t K_SOLID = 1, K_HAZARD = 2, K_PAD = 3, K_ORB = 4, K_PORTAL = 5, K_COIN = 6;
-constexpr int32_t HZ_BOX = 0, HZ_SAW = 1;
-constexpr int32_t P_TELEPORT = 26;
-constexpr std::string_view CHANNELS[] = {"BG", "GROUND", "LINE", "OBJ", "GLOW", "C1", "C2", "C3", "C4", "C5", "C6",
-                                         "C7", "C8", "C9", "C10", "C11", "C12", "C13", "C14", "C15", "C16"};
-constexpr std::string_view LAYERS[] = {"BG_FAR", "BG_MID1", "BG_MID2", "B3", "B2", "B1", "T1", "T2"};
-constexpr std::string_view DECO_FIELDS[] = {"layer", "sprite", "x",     "y",   "sx",   "sy",
-                                            "rot",   "ch",     "blend", "grp", "alpha"};
+using sim::LevelData;
+using K = LevelData::K;
+
 // The object window's widest object: merged solid runs never grow past it.
 constexpr double MAX_W = 1024.0;
 
@@ -74,13 +67,13 @@ Json::array_t& reserved_array(Json& slot, size_t n) {
     return a;
 }
 
-// Stable order of indices 0..n-1 by a double key.
+// Indices 0..n-1 in stable order of a double key.
 template <class KeyOf>
-std::vector<int32_t> stable_order(size_t n, KeyOf key_of) {
-    std::vector<int32_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
+std::vector<size_t> stable_order(size_t n, KeyOf key_of) {
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t a, int32_t b) { return order_key(key_of(a)) < order_key(key_of(b)); });
+                     [&](size_t a, size_t b) { return order_key(key_of(a)) < order_key(key_of(b)); });
     return order;
 }
 
@@ -88,7 +81,7 @@ std::vector<int32_t> stable_order(size_t n, KeyOf key_of) {
 
 // ---- primitives ---------------------------------------------------------------------------------
 
-void LevelBuilder::add_obj(int32_t kind, int32_t sub, double x0, double y0, double x1, double y1, double aux,
+void LevelBuilder::add_obj(K kind, int32_t sub, double x0, double y0, double x1, double y1, double aux,
                            int32_t vis) {
     _objs.push_back(ObjectRow{kind, sub, x0, y0, x1, y1, aux, vis});
 }
@@ -96,7 +89,7 @@ void LevelBuilder::add_obj(int32_t kind, int32_t sub, double x0, double y0, doub
 void LevelBuilder::solid(double x0, double y0, double x1, double y1) {
     const VT type = (y1 - y0 < SLAB_MAX_H) ? VT::SLAB : VT::BLOCK;
     const int32_t vis = _add_vis(type, x0, y0, x1 - x0, y1 - y0);
-    add_obj(K_SOLID, 0, x0, y0, x1, y1, 0.0, vis);
+    add_obj(K::SOLID, 0, x0, y0, x1, y1, 0.0, vis);
 }
 
 void LevelBuilder::block(double x0, int row, int cols, int rows) {
@@ -123,19 +116,19 @@ void LevelBuilder::spike(double cx, int row, int r, bool small) {
     }
     const int32_t vis = _add_vis(small ? VT::SPIKE_SMALL : VT::SPIKE, cx - B / 2, base, B, B, r);
     const double hw = Tune::SPIKE_HIT_W / 2;
-    add_obj(K_HAZARD, HZ_BOX, cx - hw, y0, cx + hw, y1, 0.0, vis);
+    add_obj(K::HAZARD, LevelData::HZ_BOX, cx - hw, y0, cx + hw, y1, 0.0, vis);
 }
 
 void LevelBuilder::saw(double cx, double cy, sim::Saw size, bool ccw) {
     const double r = Tune::saw_r(size);
     const double rv = r * Tune::SAW_VIS_MUL;
     const int32_t vis = _add_vis(VT::SAW, cx - rv, cy - rv, 2 * rv, 2 * rv, ccw ? 1 : 0, static_cast<int32_t>(size));
-    add_obj(K_HAZARD, HZ_SAW, cx - r, cy - r, cx + r, cy + r, 0.0, vis);
+    add_obj(K::HAZARD, LevelData::HZ_SAW, cx - r, cy - r, cx + r, cy + r, 0.0, vis);
 }
 
 void LevelBuilder::hazard_box(double x0, double y0, double x1, double y1, VT vis_type) {
     const int32_t vis = _add_vis(vis_type, x0, y0, x1 - x0, y1 - y0);
-    add_obj(K_HAZARD, HZ_BOX, x0, y0, x1, y1, 0.0, vis);
+    add_obj(K::HAZARD, LevelData::HZ_BOX, x0, y0, x1, y1, 0.0, vis);
 }
 
 void LevelBuilder::pad(double cx, double surface_y, sim::Pad t, bool ceiling) {
@@ -144,10 +137,10 @@ void LevelBuilder::pad(double cx, double surface_y, sim::Pad t, bool ceiling) {
     int32_t vis;
     if (ceiling) {
         vis = _add_vis(VT::PAD, cx - B / 2, surface_y - PAD_VIS_H, B, PAD_VIS_H, 180, param);
-        add_obj(K_PAD, param, cx - hw, surface_y - Tune::PAD_HIT_H, cx + hw, surface_y, 0.0, vis);
+        add_obj(K::PAD, param, cx - hw, surface_y - Tune::PAD_HIT_H, cx + hw, surface_y, 0.0, vis);
     } else {
         vis = _add_vis(VT::PAD, cx - B / 2, surface_y, B, PAD_VIS_H, 0, param);
-        add_obj(K_PAD, param, cx - hw, surface_y, cx + hw, surface_y + Tune::PAD_HIT_H, 0.0, vis);
+        add_obj(K::PAD, param, cx - hw, surface_y, cx + hw, surface_y + Tune::PAD_HIT_H, 0.0, vis);
     }
 }
 
@@ -156,43 +149,43 @@ void LevelBuilder::orb(double cx, double cy, sim::Orb t, double angle) {
     const int32_t param = static_cast<int32_t>(t);
     const int32_t vis = _add_vis(VT::ORB, cx - B / 2, cy - B / 2, B, B, saturate_i32(std::round(a)), param);
     const double h = Tune::ORB_HIT / 2;
-    add_obj(K_ORB, param, cx - h, cy - h, cx + h, cy + h, a, vis);
+    add_obj(K::ORB, param, cx - h, cy - h, cx + h, cy + h, a, vis);
 }
 
 void LevelBuilder::coin(double cx, double cy, int k) {
     const int32_t vis = _add_vis(VT::COIN, cx - B / 2, cy - B / 2, B, B, 0, k);
     const double h = Tune::COIN_HIT / 2;
-    add_obj(K_COIN, k, cx - h, cy - h, cx + h, cy + h, 0.0, vis);
+    add_obj(K::COIN, k, cx - h, cy - h, cx + h, cy + h, 0.0, vis);
 }
 
 void LevelBuilder::portal_gravity(double cx, double cy, int sub) {
     const int32_t vis = _add_vis(VT::PORTAL_GRAV, cx - PORTAL_VIS_W / 2, cy - PORTAL_VIS_H / 2, PORTAL_VIS_W,
                                  PORTAL_VIS_H, 0, sub);
     const double hw = Tune::PORTAL_HIT_W / 2, hh = Tune::PORTAL_HIT_H / 2;
-    add_obj(K_PORTAL, sub, cx - hw, cy - hh, cx + hw, cy + hh, 0.0, vis);
+    add_obj(K::PORTAL, sub, cx - hw, cy - hh, cx + hw, cy + hh, 0.0, vis);
 }
 
 void LevelBuilder::portal_mode(double cx, int sub, double corridor_floor) {
     const int32_t vis =
         _add_vis(VT::PORTAL_MODE, cx - PORTAL_VIS_W / 2, corridor_floor + B, PORTAL_VIS_W, PORTAL_VIS_H, 0, sub);
     const double hw = Tune::PORTAL_HIT_W / 2;
-    add_obj(K_PORTAL, sub, cx - hw, FULL_Y0, cx + hw, FULL_Y1, corridor_floor, vis);
+    add_obj(K::PORTAL, sub, cx - hw, FULL_Y0, cx + hw, FULL_Y1, corridor_floor, vis);
 }
 
 void LevelBuilder::portal_full(double cx, int sub, double vis_cy, double aux) {
     const int32_t vis = _add_vis(VT::PORTAL_MODE, cx - PORTAL_VIS_W / 2, vis_cy - PORTAL_VIS_H / 2, PORTAL_VIS_W,
                                  PORTAL_VIS_H, 0, sub);
     const double hw = Tune::PORTAL_HIT_W / 2;
-    add_obj(K_PORTAL, sub, cx - hw, FULL_Y0, cx + hw, FULL_Y1, aux, vis);
+    add_obj(K::PORTAL, sub, cx - hw, FULL_Y0, cx + hw, FULL_Y1, aux, vis);
 }
 
 void LevelBuilder::portal_teleport(double cx, double cy, double exit_cy) {
     const double vx = cx - PORTAL_VIS_W / 2;
     const int32_t vis =
-        _add_vis(VT::PORTAL_TELE_IN, vx, cy - PORTAL_VIS_H / 2, PORTAL_VIS_W, PORTAL_VIS_H, 0, P_TELEPORT);
-    _add_vis(VT::PORTAL_TELE_OUT, vx, exit_cy - PORTAL_VIS_H / 2, PORTAL_VIS_W, PORTAL_VIS_H, 0, P_TELEPORT);
+        _add_vis(VT::PORTAL_TELE_IN, vx, cy - PORTAL_VIS_H / 2, PORTAL_VIS_W, PORTAL_VIS_H, 0, LevelData::P_TELEPORT);
+    _add_vis(VT::PORTAL_TELE_OUT, vx, exit_cy - PORTAL_VIS_H / 2, PORTAL_VIS_W, PORTAL_VIS_H, 0, LevelData::P_TELEPORT);
     const double hw = Tune::PORTAL_HIT_W / 2, hh = Tune::PORTAL_HIT_H / 2;
-    add_obj(K_PORTAL, P_TELEPORT, cx - hw, cy - hh, cx + hw, cy + hh, exit_cy, vis);
+    add_obj(K::PORTAL, LevelData::P_TELEPORT, cx - hw, cy - hh, cx + hw, cy + hh, exit_cy, vis);
 }
 
 void LevelBuilder::speed_at(double px, sim::Speed speed_id) {
@@ -218,7 +211,7 @@ void LevelBuilder::set_groups(const std::vector<int32_t>& ids) {
     _cur_groups.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void LevelBuilder::set_channel(std::string_view name) { _cur_ch = index_of(CHANNELS, name); }
+void LevelBuilder::set_channel(std::string_view name) { _cur_ch = index_of(LevelData::CHANNELS, name); }
 
 void LevelBuilder::set_channel_color(const std::string& name, const std::string& hex) { channels[name] = hex; }
 
@@ -232,7 +225,7 @@ void LevelBuilder::trigger(double t, const Json& record) {
 
 void LevelBuilder::deco_sprite(std::string_view layer, const std::string& sprite, double x, double y,
                                const DecoOpts& opts) {
-    const int32_t layer_index = index_of(LAYERS, layer);
+    const int32_t layer_index = index_of(LevelData::LAYERS, layer);
     if (layer_index < 0) {
         log_error("deco_sprite: unknown layer %.*s", static_cast<int>(layer.size()), layer.data());
         return;
@@ -242,8 +235,10 @@ void LevelBuilder::deco_sprite(std::string_view layer, const std::string& sprite
         sprite_index = static_cast<int32_t>(_deco_names.size());
         _deco_names.push_back(sprite);
     }
-    _deco_rows.push_back(DecoRow{layer_index, sprite_index, x, y, opts.sx, opts.sy, opts.rot, index_of(CHANNELS, opts.ch),
-                                 opts.blend == "add" ? 1 : 0, intern_groups(opts.groups), opts.alpha});
+    const int32_t ch = index_of(LevelData::CHANNELS, opts.ch);
+    const int32_t blend = opts.blend == "add" ? 1 : 0;
+    _deco_rows.push_back(DecoRow{layer_index, sprite_index, x, y, opts.sx, opts.sy, opts.rot, ch, blend,
+                                 intern_groups(opts.groups), opts.alpha});
 }
 
 int32_t LevelBuilder::_add_vis(VT type, double x, double y, double w, double h, int32_t rot, int32_t param) {
@@ -271,13 +266,13 @@ int32_t LevelBuilder::intern_groups(const std::vector<int32_t>& ids) {
 LevelBuilder::DocumentRows LevelBuilder::document_rows() const {
     DocumentRows out;
     const size_t nv = _vis.size();
-    out.vis_order = stable_order(nv, [&](int32_t i) { return _vis[static_cast<size_t>(i)].x; });
+    out.vis_order = stable_order(nv, [&](size_t i) { return _vis[i].x; });
     std::vector<int32_t> vis_pos(nv);
-    for (size_t pos = 0; pos < nv; ++pos) vis_pos[static_cast<size_t>(out.vis_order[pos])] = static_cast<int32_t>(pos);
+    for (size_t pos = 0; pos < nv; ++pos) vis_pos[out.vis_order[pos]] = static_cast<int32_t>(pos);
 
     std::vector<ObjectRow> solids;
     for (const ObjectRow& o : _objs) {
-        if (o.kind == K_SOLID) solids.push_back(o);
+        if (o.kind == K::SOLID) solids.push_back(o);
     }
     std::stable_sort(solids.begin(), solids.end(), [](const ObjectRow& a, const ObjectRow& b) {
         const double ay0 = order_key(a.y0), by0 = order_key(b.y0);
@@ -301,7 +296,7 @@ LevelBuilder::DocumentRows LevelBuilder::document_rows() const {
         out.objects.push_back(s);
     }
     for (const ObjectRow& o : _objs) {
-        if (o.kind != K_SOLID) out.objects.push_back(o);
+        if (o.kind != K::SOLID) out.objects.push_back(o);
     }
     std::stable_sort(out.objects.begin(), out.objects.end(),
                      [](const ObjectRow& a, const ObjectRow& b) { return order_key(a.x0) < order_key(b.x0); });
@@ -321,7 +316,7 @@ std::vector<LevelBuilder::SpeedChange> LevelBuilder::sorted_speeds() const {
 Json LevelBuilder::to_dict() {
     const DocumentRows rows = document_rows();
     Json doc = Json::object();
-    doc["format"] = FORMAT;
+    doc["format"] = LevelData::FORMAT;
     doc["id"] = id;
     doc["title_key"] = title_key;
     doc["difficulty"] = difficulty;
@@ -343,17 +338,16 @@ Json LevelBuilder::to_dict() {
     speed_id.emplace_back(static_cast<int32_t>(start_speed));
     for (const SpeedChange& s : speeds) speed_id.emplace_back(static_cast<int32_t>(s.speed));
 
-    const std::vector<int32_t> gap_order = stable_order(_gaps.size(), [&](int32_t i) { return _gaps[static_cast<size_t>(i)].x0; });
     Json::array_t& gaps = reserved_array(doc["gaps"], _gaps.size() * 2);
-    for (int32_t i : gap_order) {
-        gaps.emplace_back(_gaps[static_cast<size_t>(i)].x0);
-        gaps.emplace_back(_gaps[static_cast<size_t>(i)].x1);
+    for (size_t i : stable_order(_gaps.size(), [&](size_t g) { return _gaps[g].x0; })) {
+        gaps.emplace_back(_gaps[i].x0);
+        gaps.emplace_back(_gaps[i].x1);
     }
 
     doc["obj_fields"] = names_array(OBJ_FIELDS);
     Json::array_t& objects = reserved_array(doc["objects"], rows.objects.size() * 8);
     for (const ObjectRow& o : rows.objects) {
-        objects.emplace_back(o.kind);
+        objects.emplace_back(static_cast<int32_t>(o.kind));
         objects.emplace_back(o.sub);
         objects.emplace_back(o.x0);
         objects.emplace_back(o.y0);
@@ -365,8 +359,8 @@ Json LevelBuilder::to_dict() {
 
     doc["vis_fields"] = names_array(VIS_FIELDS);
     Json::array_t& visuals = reserved_array(doc["visuals"], rows.vis_order.size() * 9);
-    for (int32_t i : rows.vis_order) {
-        const VisualRow& v = _vis[static_cast<size_t>(i)];
+    for (size_t i : rows.vis_order) {
+        const VisualRow& v = _vis[i];
         visuals.emplace_back(v.type);
         visuals.emplace_back(v.x);
         visuals.emplace_back(v.y);
@@ -383,18 +377,16 @@ Json LevelBuilder::to_dict() {
 
     doc["channels"] = channels;
 
-    const std::vector<int32_t> trigger_order =
-        stable_order(_triggers.size(), [&](int32_t i) { return json_double(_triggers[static_cast<size_t>(i)], "t", 0.0); });
     Json::array_t& triggers = reserved_array(doc["triggers"], _triggers.size());
-    for (int32_t i : trigger_order) triggers.push_back(_triggers[static_cast<size_t>(i)]);
+    for (size_t i : stable_order(_triggers.size(), [&](size_t r) { return json_double(_triggers[r], "t", 0.0); })) {
+        triggers.push_back(_triggers[i]);
+    }
 
-    doc["deco_fields"] = names_array(DECO_FIELDS);
+    doc["deco_fields"] = names_array(LevelData::DECO_FIELDS);
     doc["deco_sprites"] = _deco_names;
-    const std::vector<int32_t> deco_order =
-        stable_order(_deco_rows.size(), [&](int32_t i) { return _deco_rows[static_cast<size_t>(i)].x; });
     Json::array_t& deco = reserved_array(doc["deco"], _deco_rows.size() * 11);
-    for (int32_t i : deco_order) {
-        const DecoRow& d = _deco_rows[static_cast<size_t>(i)];
+    for (size_t i : stable_order(_deco_rows.size(), [&](size_t r) { return _deco_rows[r].x; })) {
+        const DecoRow& d = _deco_rows[i];
         deco.emplace_back(d.layer);
         deco.emplace_back(d.sprite);
         deco.emplace_back(d.x);
@@ -411,6 +403,8 @@ Json LevelBuilder::to_dict() {
     doc["meta"] = meta;
     return doc;
 }
+
+LevelData LevelBuilder::build() { return LevelData::from_dict(to_dict()); }
 
 std::vector<std::string> LevelBuilder::trigger_errors() const {
     std::vector<int32_t> moving;
@@ -440,7 +434,7 @@ std::vector<std::string> LevelBuilder::trigger_errors() const {
             std::snprintf(line, sizeof line,
                           "group %d moves but contains a collision object (kind %d at x=%.0f): moving solids "
                           "come in phase 2",
-                          ids[i], o.kind, o.x0);
+                          ids[i], static_cast<int>(o.kind), o.x0);
             lines.emplace_back(line);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "sim/level_data.h"
 #include "sim/tune.h"
 
 #include <cstdint>
@@ -8,10 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace quenlark::sim {
-class LevelData;
-}
 
 namespace quenlark::level {
 
@@ -58,7 +55,7 @@ public:
 
     /// One collision object: the eight numbers of an object row of the level file.
     struct ObjectRow {
-        int32_t kind = 0;  // object kind of the level model (SOLID 1 .. COIN 6)
+        sim::LevelData::K kind = sim::LevelData::K::SOLID;
         int32_t sub = 0;
         double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
         double aux = 0.0;
@@ -186,7 +183,7 @@ protected:
     /// The rows as the document orders them, for `to_dict` and for overrides that build a level model
     /// straight from the rows.
     struct DocumentRows {
-        std::vector<int32_t> vis_order;  // document position -> index in `_vis`
+        std::vector<size_t> vis_order;   // document position -> index in `_vis`
         std::vector<ObjectRow> objects;  // merged, sorted by x0, `vis` = document position or -1
     };
     DocumentRows document_rows() const;
@@ -197,7 +194,8 @@ protected:
     int32_t intern_groups(const std::vector<int32_t>& ids);
 
 private:
-    void add_obj(int32_t kind, int32_t sub, double x0, double y0, double x1, double y1, double aux, int32_t vis);
+    void add_obj(sim::LevelData::K kind, int32_t sub, double x0, double y0, double x1, double y1, double aux,
+                 int32_t vis);
 };
 
 using VT = LevelBuilder::VT;

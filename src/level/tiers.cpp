@@ -1,5 +1,7 @@
 #include "level/tiers.h"
 
+#include "sim/level_data.h"
+
 namespace quenlark::level {
 
 std::optional<TierSpec> Tiers::find(std::string_view name) {
@@ -8,6 +10,8 @@ std::optional<TierSpec> Tiers::find(std::string_view name) {
     }
     return std::nullopt;
 }
+
+std::optional<TierSpec> Tiers::of(const sim::LevelData& level) { return find(json_string(level.meta, "tier", "")); }
 
 std::string Tiers::verdict(const std::optional<TierSpec>& tier, double clear_rate) {
     if (!tier) return "no tier";

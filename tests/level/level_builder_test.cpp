@@ -18,13 +18,14 @@ using sim::Speed;
 using Obj = LevelBuilder::ObjectRow;
 using Vis = LevelBuilder::VisualRow;
 
-constexpr int32_t SOLID = 1, HAZARD = 2, PAD = 3, ORB = 4, PORTAL = 5, COIN = 6;
+using K = sim::LevelData::K;
+constexpr K SOLID = K::SOLID, HAZARD = K::HAZARD, PAD = K::PAD, ORB = K::ORB, PORTAL = K::PORTAL, COIN = K::COIN;
 
 std::vector<Obj> objects_of(const Json& doc) {
     std::vector<Obj> out;
     const Json& a = doc.at("objects");
     for (size_t i = 0; i + 8 <= a.size(); i += 8) {
-        out.push_back(Obj{a[i].get<int32_t>(), a[i + 1].get<int32_t>(), a[i + 2].get<double>(), a[i + 3].get<double>(),
+        out.push_back(Obj{static_cast<K>(a[i].get<int32_t>()), a[i + 1].get<int32_t>(), a[i + 2].get<double>(), a[i + 3].get<double>(),
                           a[i + 4].get<double>(), a[i + 5].get<double>(), a[i + 6].get<double>(),
                           a[i + 7].get<int32_t>()});
     }
