@@ -119,6 +119,21 @@ TEST(SamplePlayer, AVoiceCapStopsTheOldestSoTheNewestIsHeard) {
     EXPECT_NEAR(voices_at(1.22), 0.0, 1e-3);
 }
 
+TEST(SamplePlayer, WhenEveryVoiceIsTakenTheOldestOfAllGivesWay) {
+    NullRig rig;
+    constexpr int PLAYERS = 65;  // one more than the mix has voices
+    std::vector<std::unique_ptr<SamplePlayer>> players;
+    for (int i = 0; i < PLAYERS; ++i) {
+        // The first voice is loud, so the sum shows whether it still sounds.
+        const float v = (i == 0 ? 0.25f : 0.005f);
+        players.push_back(std::make_unique<SamplePlayer>(rig.mixer, dc_sound(48000, 48000, v)));
+        players.back()->play();
+        rig.out->mix(512);
+    }
+    // The first (0.25) was cut for the 65th; the other 64 sound at 0.005 each.
+    EXPECT_NEAR(mean(rig.out->mix(1024), 0, 1024), 64 * 0.005, 1e-5);
+}
+
 TEST(SamplePlayer, PitchScalesTheLength) {
     struct Case {
         double pitch;

@@ -53,7 +53,13 @@ void StreamDecoder::run() {
         lock.unlock();
         decode_all();
         lock.lock();
-        wake_.wait_for(lock, std::chrono::milliseconds(PERIOD_MS), [this] { return quit_ || has_news_; });
+        // With nothing to decode the thread sleeps until a stream starts, instead of waking 200 times a second.
+        const auto woken = [this] { return quit_ || has_news_; };
+        if (voices_.empty()) {
+            wake_.wait(lock, woken);
+        } else {
+            wake_.wait_for(lock, std::chrono::milliseconds(PERIOD_MS), woken);
+        }
     }
 }
 
