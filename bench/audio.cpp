@@ -1,19 +1,19 @@
 // The audio mix: one music stream and sixteen sound voices, mixed in device-sized blocks. The
 // figure that matters is core_pct, the share of one core the mix takes per second of sound (goal:
 // under 2 %). The Ogg case includes decoding the stream, which a real device does on the decode thread.
-#include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_stream.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/audio/sample_player.h"
-#include "engine/audio/sound.h"
-#include "engine/audio/stream_player.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/audio/null_audio_device.h"
+#include "engine/audio/sample_player.h"
+#include "engine/audio/sound.h"
+#include "engine/audio/stream_player.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ constexpr int VOICES = 16;
 
 std::shared_ptr<const Sound> long_tone(double hz, double seconds) {
     std::vector<float> s(static_cast<size_t>(seconds * RATE));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.05 * std::sin(2.0 * 3.14159265358979 * hz * i / RATE));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(0.05 * std::sin(2.0 * 3.14159265358979 * hz * i / RATE));
     return Sound::from_samples(RATE, 1, s);
 }
 

@@ -1,19 +1,18 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/log.h"
+#include "base/paths.h"
+#include "base/rng.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/sample_player.h"
 #include "engine/audio/stream_player.h"
 #include "engine/audio_support.h"
 #include "engine/platform/sdl_audio_device.h"
-
-#include "base/log.h"
-#include "base/paths.h"
-#include "base/rng.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
 
 namespace quenlark::engine {
 namespace {
@@ -46,7 +45,8 @@ TEST(SdlAudioDevice, FallsBackToTheNullDeviceWithAWarningWhenThereIsNoOutput) {
     std::unique_ptr<AudioDevice> device = open_audio_device();
     ASSERT_NE(device, nullptr);
     EXPECT_STREQ(device->name(), "null");
-    EXPECT_TRUE(log.contains("SdlAudioDevice: no audio output (SDL's dummy driver has no output); using the null device"));
+    EXPECT_TRUE(
+        log.contains("SdlAudioDevice: no audio output (SDL's dummy driver has no output); using the null device"));
     AudioMixer mixer(std::move(device));  // and it mixes
     SamplePlayer tap(mixer, dc_sound(48000, 480, 0.5f));
     tap.play();
@@ -56,7 +56,8 @@ TEST(SdlAudioDevice, FallsBackToTheNullDeviceWithAWarningWhenThereIsNoOutput) {
 // SDL's disk driver is a real callback-driven output that writes what it plays to a file: the whole
 // path from the SDL callback to the mix runs as it would on a sound card.
 TEST(SdlAudioDevice, FeedsTheMixToSdlsCallback) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("quenlark_sdl_disk_audio_" + std::to_string(getpid()) + ".raw");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quenlark_sdl_disk_audio_" + std::to_string(getpid()) + ".raw");
     std::filesystem::remove(file);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv target("SDL_DISKAUDIOFILE", file.string());

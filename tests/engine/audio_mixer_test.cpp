@@ -1,14 +1,14 @@
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_stream.h"
-#include "engine/audio/sample_player.h"
-#include "engine/audio/stream_player.h"
-#include "engine/audio_support.h"
-
-#include "base/log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "base/log.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/audio/sample_player.h"
+#include "engine/audio/stream_player.h"
+#include "engine/audio_support.h"
 
 namespace quenlark::engine {
 namespace {

@@ -1,13 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "base/paths.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/ogg_reader.h"
 #include "engine/audio/sound.h"
 #include "engine/audio/stream_player.h"
 #include "engine/audio_support.h"
-
-#include "base/paths.h"
-
-#include <gtest/gtest.h>
 
 namespace quenlark::engine {
 namespace {

@@ -1,9 +1,10 @@
-#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_stream.h"
-#include "engine/audio/stream_player.h"
-#include "engine/audio_support.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/stream_player.h"
+#include "engine/audio_support.h"
 
 namespace quenlark::engine {
 namespace {

@@ -1,14 +1,14 @@
 #pragma once
 // Sounds made in code for the audio tests, and small measurements of mixed output.
 
-#include "engine/audio/sound.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/sound.h"
 
 namespace quenlark::engine::test {
 
@@ -118,7 +118,9 @@ inline std::string data_chunk(const std::string& body, uint32_t declared = UINT3
     return c + body;
 }
 
-inline std::string wav_file(const WavSpec& w, const std::string& body) { return riff(wav_fmt_chunk(w) + data_chunk(body)); }
+inline std::string wav_file(const WavSpec& w, const std::string& body) {
+    return riff(wav_fmt_chunk(w) + data_chunk(body));
+}
 
 /// 16-bit PCM samples as stored.
 inline std::string pcm16(const std::vector<int16_t>& samples) {
@@ -129,19 +131,20 @@ inline std::string pcm16(const std::vector<int16_t>& samples) {
 
 }  // namespace quenlark::engine::test
 
-#include "engine/audio/audio_device.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/audio/null_audio_device.h"
-
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/null_audio_device.h"
 
 namespace quenlark::engine::test {
 
 /// A mixer on a null device that the test keeps a handle on.
 struct NullRig {
-    explicit NullRig(int rate = 48000, double latency = 0.0) : NullRig(std::make_unique<NullAudioDevice>(rate, latency)) {}
+    explicit NullRig(int rate = 48000, double latency = 0.0)
+        : NullRig(std::make_unique<NullAudioDevice>(rate, latency)) {}
     NullAudioDevice* out;
     AudioMixer mixer;
 
@@ -179,7 +182,8 @@ public:
     int sample_rate() const override { return 48000; }
     double output_latency() const override { return 0.0; }
     int64_t now_us() const override {
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
     bool is_realtime() const override { return true; }

@@ -1,11 +1,11 @@
-#include "engine/audio/sound.h"
-#include "engine/audio/wav_reader.h"
-#include "engine/audio_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+
+#include "engine/audio/sound.h"
+#include "engine/audio/wav_reader.h"
+#include "engine/audio_support.h"
 
 namespace quenlark::engine {
 namespace {

@@ -2,6 +2,14 @@
 // prints the playback position, the time since the last mix and the output latency four times a
 // second. Where no sound device exists it says so and runs on the null device, on frame time.
 // Usage: quenlark-audio-demo [file.ogg] [--seconds N]
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "base/log.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_mixer.h"
@@ -10,14 +18,6 @@
 #include "engine/audio/sound.h"
 #include "engine/audio/stream_player.h"
 #include "engine/platform/sdl_audio_device.h"
-
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include "engine/audio/audio_mixer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/log.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/mixer_core.h"
@@ -8,9 +11,6 @@
 #include "engine/audio/stream_decoder.h"
 #include "engine/audio/stream_player.h"
 #include "engine/audio/stream_voice.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace quenlark::engine {
 namespace {
@@ -120,7 +120,9 @@ void AudioMixer::set_bus_volume_db(int bus, double db) {
     send_bus_gain(bus);
 }
 
-double AudioMixer::bus_volume_db(int bus) const { return valid_bus(bus) ? buses_[static_cast<size_t>(bus)].volume_db : 0.0; }
+double AudioMixer::bus_volume_db(int bus) const {
+    return valid_bus(bus) ? buses_[static_cast<size_t>(bus)].volume_db : 0.0;
+}
 
 void AudioMixer::set_bus_mute(int bus, bool muted) {
     if (!valid_bus(bus)) {

@@ -1,12 +1,12 @@
 #include "engine/audio/audio_stream.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/paths.h"
 #include "engine/audio/ogg_reader.h"
 #include "engine/audio/sound.h"
 #include "engine/audio/stream_source.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace quenlark::engine {
 namespace {

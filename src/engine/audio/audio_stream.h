@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/result.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "base/result.h"
 
 namespace quenlark::engine {
 

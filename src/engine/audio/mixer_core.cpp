@@ -1,11 +1,11 @@
 #include "engine/audio/mixer_core.h"
 
-#include "engine/audio/sound.h"
-#include "engine/audio/stream_voice.h"
-
 #include <algorithm>
 #include <cstring>
 #include <thread>
+
+#include "engine/audio/sound.h"
+#include "engine/audio/stream_voice.h"
 
 namespace quenlark::engine {
 namespace {
@@ -82,7 +82,9 @@ void MixerCore::apply(const MixCommand& c) {
         case MixCommand::Kind::STREAM_BUS:
             if (StreamSlot* s = find_stream(c.voice)) s->bus = bus;
             break;
-        case MixCommand::Kind::SAMPLE_PLAY: play_sample(c); break;
+        case MixCommand::Kind::SAMPLE_PLAY:
+            play_sample(c);
+            break;
         case MixCommand::Kind::SAMPLE_STOP:
             for (int i = 0; i < sample_count_; ++i) {
                 if (samples_[static_cast<size_t>(i)].owner == c.owner) samples_[static_cast<size_t>(i)].stopping = true;

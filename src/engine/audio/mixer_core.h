@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/audio/audio_device.h"
-#include "engine/audio/spsc_queue.h"
-
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/spsc_queue.h"
 
 namespace quenlark::engine {
 
@@ -16,15 +16,15 @@ class StreamVoice;
 /// One request from the game's thread to the mix; plain data, copied through the queue.
 struct MixCommand {
     enum class Kind : uint8_t {
-        ADD_BUS,        // bus, arg = send target, gain
-        BUS_GAIN,       // bus, gain
-        STREAM_START,   // voice, bus, gain
-        STREAM_STOP,    // voice
-        STREAM_PAUSE,   // voice, arg = 1 to pause, 0 to resume
-        STREAM_GAIN,    // voice, gain
-        STREAM_BUS,     // voice, bus
-        SAMPLE_PLAY,    // sound, owner, bus, arg = voice cap, gain, step
-        SAMPLE_STOP,    // owner
+        ADD_BUS,       // bus, arg = send target, gain
+        BUS_GAIN,      // bus, gain
+        STREAM_START,  // voice, bus, gain
+        STREAM_STOP,   // voice
+        STREAM_PAUSE,  // voice, arg = 1 to pause, 0 to resume
+        STREAM_GAIN,   // voice, gain
+        STREAM_BUS,    // voice, bus
+        SAMPLE_PLAY,   // sound, owner, bus, arg = voice cap, gain, step
+        SAMPLE_STOP,   // owner
     };
     Kind kind = Kind::BUS_GAIN;
     int32_t bus = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/audio/audio_device.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/audio/audio_device.h"
 
 namespace quenlark::engine {
 

@@ -72,9 +72,7 @@ Result<std::unique_ptr<OggReader>> OggReader::open(std::string_view bytes) {
     return R::success(std::move(reader));
 }
 
-bool OggReader::seek(int64_t frame) {
-    return ov_pcm_seek(&impl_->file, std::clamp<int64_t>(frame, 0, frames_)) == 0;
-}
+bool OggReader::seek(int64_t frame) { return ov_pcm_seek(&impl_->file, std::clamp<int64_t>(frame, 0, frames_)) == 0; }
 
 int OggReader::read(float* stereo, int max_frames) {
     int done = 0;

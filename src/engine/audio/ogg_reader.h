@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/result.h"
-#include "engine/audio/stream_source.h"
-
 #include <memory>
 #include <string_view>
+
+#include "base/result.h"
+#include "engine/audio/stream_source.h"
 
 namespace quenlark::engine {
 

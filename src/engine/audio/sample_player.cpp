@@ -1,11 +1,11 @@
 #include "engine/audio/sample_player.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/mixer_core.h"
 #include "engine/audio/sound.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace quenlark::engine {
 namespace {

@@ -1,12 +1,12 @@
 #include "engine/audio/sound.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/assert.h"
 #include "base/paths.h"
 #include "engine/audio/ogg_reader.h"
 #include "engine/audio/wav_reader.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace quenlark::engine {
 

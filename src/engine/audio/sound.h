@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/result.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "base/result.h"
 
 namespace quenlark::engine {
 

@@ -1,9 +1,9 @@
 #include "engine/audio/stream_decoder.h"
 
-#include "engine/audio/stream_voice.h"
-
 #include <algorithm>
 #include <chrono>
+
+#include "engine/audio/stream_voice.h"
 
 namespace quenlark::engine {
 

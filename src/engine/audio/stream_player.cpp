@@ -1,5 +1,8 @@
 #include "engine/audio/stream_player.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/log.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_mixer.h"
@@ -7,9 +10,6 @@
 #include "engine/audio/mixer_core.h"
 #include "engine/audio/stream_decoder.h"
 #include "engine/audio/stream_voice.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace quenlark::engine {
 

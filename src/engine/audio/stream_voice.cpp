@@ -1,9 +1,9 @@
 #include "engine/audio/stream_voice.h"
 
-#include "engine/audio/audio_stream.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "engine/audio/audio_stream.h"
 
 namespace quenlark::engine {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/audio/stream_source.h"
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
+
+#include "engine/audio/stream_source.h"
 
 namespace quenlark::engine {
 
@@ -54,10 +54,10 @@ public:
     /// looping: exact, computed in integers from the frame counts.
     double position_after(int64_t frames_out) const;
 
-    std::atomic<bool> cancelled{false};         ///< game: the decoder may skip this voice
-    std::atomic<bool> failed{false};            ///< decoder: the stream could not be decoded
-    std::atomic<bool> finished{false};          ///< mix: the stream played to its end
-    std::atomic<int64_t> published_frames{0};   ///< mix: frames taken, as of the last published mix
+    std::atomic<bool> cancelled{false};        ///< game: the decoder may skip this voice
+    std::atomic<bool> failed{false};           ///< decoder: the stream could not be decoded
+    std::atomic<bool> finished{false};         ///< mix: the stream played to its end
+    std::atomic<int64_t> published_frames{0};  ///< mix: frames taken, as of the last published mix
 
 private:
     bool next_source_frame(float* frame);

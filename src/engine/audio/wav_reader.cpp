@@ -13,8 +13,8 @@ constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct Format {
@@ -41,14 +41,17 @@ float decode_sample(const unsigned char* p, const Format& f) {
         return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
     }
     switch (f.bits) {
-        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 16: return static_cast<int16_t>(u16(p)) / 32768.0f;
+        case 8:
+            return (static_cast<int>(p[0]) - 128) / 128.0f;
+        case 16:
+            return static_cast<int16_t>(u16(p)) / 32768.0f;
         case 24: {
             int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
                                              static_cast<uint32_t>(p[2]) << 24);
             return static_cast<float>(v >> 8) / 8388608.0f;
         }
-        default: return static_cast<float>(static_cast<int32_t>(u32(p)) / 2147483648.0);
+        default:
+            return static_cast<float>(static_cast<int32_t>(u32(p)) / 2147483648.0);
     }
 }
 

@@ -1,13 +1,13 @@
 #include "engine/platform/sdl_audio_device.h"
 
-#include "base/log.h"
-#include "engine/audio/null_audio_device.h"
-
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+
+#include "base/log.h"
+#include "engine/audio/null_audio_device.h"
 
 namespace quenlark::engine {
 

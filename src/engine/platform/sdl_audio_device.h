@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/audio/audio_device.h"
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "engine/audio/audio_device.h"
 
 namespace quenlark::engine {
 
