@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "sim/level_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,13 +34,52 @@ double segment_end(const LevelData& lv, size_t s) {
     return s + 1 < lv.speed_x.size() && s + 1 < lv.speed_id.size() ? lv.speed_x[s + 1] : INF;
 }
 
-std::vector<double> read_doubles(const Json* arr) {
-    std::vector<double> out;
-    if (!arr) return out;
-    out.reserve(arr->size());
-    for (const Json& v : *arr) out.push_back(as_double(v, 0.0));
-    return out;
-}
+/// A number array of a level document: a JSON array (whose elements a reader takes tolerantly) or the
+/// doubles that the level-file parser read for it.
+struct Numbers {
+    const Json* json = nullptr;
+    const std::vector<double>* values = nullptr;
+
+    bool present() const { return json || values; }
+    size_t size() const { return values ? values->size() : json ? json->size() : 0; }
+    double num(size_t i, double def) const { return values ? (*values)[i] : as_double((*json)[i], def); }
+    int32_t i32(size_t i, int32_t def) const {
+        return values ? saturate_i32((*values)[i], def) : as_i32((*json)[i], def);
+    }
+    bool all_numbers() const {
+        return values || !json || std::all_of(json->begin(), json->end(), [](const Json& v) { return v.is_number(); });
+    }
+    std::vector<double> doubles() const {
+        std::vector<double> out(size());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = num(i, 0.0);
+        return out;
+    }
+    std::vector<int32_t> ints() const {
+        std::vector<int32_t> out(size());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = i32(i, 0);
+        return out;
+    }
+};
+
+/// A level document as the reader sees it: JSON, with the long number arrays perhaps read apart.
+class Doc {
+public:
+    explicit Doc(const Json& json, const LevelText* text = nullptr) : json_(json), text_(text) {}
+    const Json& json() const { return json_; }
+    const Json* get(std::string_view key) const { return json_get(json_, key); }
+    /// The key's number array; absent when the key is missing or holds no array.
+    Numbers numbers(std::string_view key) const {
+        if (text_) {
+            if (const std::vector<double>* values = text_->numbers(key)) return Numbers{nullptr, values};
+        }
+        return Numbers{json_array(json_, key), nullptr};
+    }
+    bool has(std::string_view key) const { return get(key) || (text_ && text_->numbers(key)); }
+
+private:
+    const Json& json_;
+    const LevelText* text_;
+};
 
 std::vector<int32_t> read_ints(const Json* arr) {
     std::vector<int32_t> out;
@@ -81,27 +121,30 @@ bool is_known_portal(int32_t code) {
            (code >= LevelData::P_SIZE_NORMAL && code <= LevelData::P_TELEPORT);
 }
 
+constexpr const char* NUMBER_ARRAY_KEYS[] = {"speed_x", "speed_id", "gaps", "objects", "visuals", "deco"};
+
 /// The keys whose value must be an array or an object, and what their elements must be.
-Status check_types(const Json& doc) {
+Status check_types(const Doc& doc) {
     for (const char* key : {"start", "channels", "meta"}) {
-        const Json* v = json_get(doc, key);
+        const Json* v = doc.get(key);
         if (v && !v->is_object()) return Status::failure(std::string("wrong_type_") + key);
     }
-    for (const char* key : {"speed_x", "speed_id", "gaps", "objects", "visuals", "deco"}) {
-        const Json* v = json_get(doc, key);
-        if (v && (!v->is_array() || !all_numbers(*v))) return Status::failure(std::string("wrong_type_") + key);
+    for (const char* key : NUMBER_ARRAY_KEYS) {
+        if (doc.has(key) && (!doc.numbers(key).present() || !doc.numbers(key).all_numbers())) {
+            return Status::failure(std::string("wrong_type_") + key);
+        }
     }
     for (const char* key : {"obj_fields", "vis_fields", "deco_fields", "deco_sprites"}) {
-        const Json* v = json_get(doc, key);
+        const Json* v = doc.get(key);
         if (v && (!v->is_array() || !all_strings(*v))) return Status::failure(std::string("wrong_type_") + key);
     }
-    if (const Json* v = json_get(doc, "group_sets")) {
+    if (const Json* v = doc.get("group_sets")) {
         const bool ok = v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& set) {
                             return set.is_array() && all_numbers(set);
                         });
         if (!ok) return Status::failure("wrong_type_group_sets");
     }
-    if (const Json* v = json_get(doc, "triggers")) {
+    if (const Json* v = doc.get("triggers")) {
         const bool ok =
             v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& r) { return r.is_object(); });
         if (!ok) return Status::failure("wrong_type_triggers");
@@ -109,8 +152,8 @@ Status check_types(const Json& doc) {
     return Status::success();
 }
 
-Status check_start_and_speeds(const Json& doc) {
-    if (const Json* start = json_get(doc, "start")) {
+Status check_start_and_speeds(const Doc& doc) {
+    if (const Json* start = doc.get("start")) {
         if (const Json* m = json_get(*start, "mode"); m) {
             const int32_t mode = as_i32(*m, -1);
             if (!m->is_number() || mode < 0 || mode >= Tune::MODE_COUNT) return Status::failure("start_mode");
@@ -121,16 +164,16 @@ Status check_start_and_speeds(const Json& doc) {
         }
         if (const Json* f = json_get(*start, "floor"); f && !is_finite_number(*f)) return Status::failure("non_finite");
     }
-    if (const Json* v = json_get(doc, "start_x"); v && !is_finite_number(*v)) return Status::failure("non_finite");
-    const Json* fx = json_get(doc, "finish_x");
+    if (const Json* v = doc.get("start_x"); v && !is_finite_number(*v)) return Status::failure("non_finite");
+    const Json* fx = doc.get("finish_x");
     if (!fx || !fx->is_number()) return Status::failure("finish_x");
     if (!std::isfinite(as_double(*fx, 0.0))) return Status::failure("non_finite");
     if (!(as_double(*fx, 0.0) > 0.0)) return Status::failure("finish_x");
 
-    const Json* sx = json_array(doc, "speed_x");
-    const Json* sid = json_array(doc, "speed_id");
-    const std::vector<double> xs = sx ? read_doubles(sx) : std::vector<double>{0.0};
-    const std::vector<int32_t> ids = sid ? read_ints(sid) : std::vector<int32_t>{1};
+    const Numbers sx = doc.numbers("speed_x");
+    const Numbers sid = doc.numbers("speed_id");
+    const std::vector<double> xs = sx.present() ? sx.doubles() : std::vector<double>{0.0};
+    const std::vector<int32_t> ids = sid.present() ? sid.ints() : std::vector<int32_t>{1};
     if (ids.empty()) return Status::failure("speed_empty");
     if (xs.size() != ids.size()) return Status::failure("speed_lengths");
     for (size_t i = 0; i < xs.size(); ++i) {
@@ -139,50 +182,46 @@ Status check_start_and_speeds(const Json& doc) {
         if (ids[i] < 0 || ids[i] >= Tune::SPEED_COUNT) return Status::failure("speed_id");
     }
     if (xs[0] != 0.0) return Status::failure("speed_start");
-    if (const Json* gaps = json_array(doc, "gaps")) {
-        for (const Json& g : *gaps) {
-            if (!is_finite_number(g)) return Status::failure("non_finite");
-        }
+    const Numbers gaps = doc.numbers("gaps");
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        if (!std::isfinite(gaps.num(i, 0.0))) return Status::failure("non_finite");
     }
     return Status::success();
 }
 
-size_t visual_row_length(const Json& doc) {
-    const Json* fields = json_array(doc, "vis_fields");
+size_t visual_row_length(const Doc& doc) {
+    const Json* fields = json_array(doc.json(), "vis_fields");
     return std::max(MIN_VISUAL_ROW, fields ? fields->size() : 0);
 }
 
-Status check_rows(const Json& doc) {
-    const Json* visuals = json_array(doc, "visuals");
+bool finite_fields(const Numbers& rows, size_t row_len, size_t first, size_t last) {
+    const size_t n = rows.size() / row_len;
+    for (size_t r = 0; r < n; ++r) {
+        for (size_t f = first; f <= last; ++f) {
+            if (!std::isfinite(rows.num(r * row_len + f, 0.0))) return false;
+        }
+    }
+    return true;
+}
+
+Status check_rows(const Doc& doc) {
     const size_t vis_w = visual_row_length(doc);
-    const size_t vis_rows = visuals ? visuals->size() / vis_w : 0;
-    for (size_t r = 0; r < vis_rows; ++r) {
-        for (size_t f = 1; f <= 4; ++f) {
-            if (!is_finite_number((*visuals)[r * vis_w + f])) return Status::failure("non_finite");
-        }
-    }
-    if (const Json* deco = json_array(doc, "deco")) {
-        for (size_t r = 0; r < deco->size() / DECO_ROW; ++r) {
-            for (size_t f = 2; f <= 3; ++f) {
-                if (!is_finite_number((*deco)[r * DECO_ROW + f])) return Status::failure("non_finite");
-            }
-        }
-    }
-    const Json* objects = json_array(doc, "objects");
-    if (!objects) return Status::success();
+    const Numbers visuals = doc.numbers("visuals");
+    const size_t vis_rows = visuals.size() / vis_w;
+    if (!finite_fields(visuals, vis_w, 1, 4)) return Status::failure("non_finite");
+    if (!finite_fields(doc.numbers("deco"), DECO_ROW, 2, 3)) return Status::failure("non_finite");
+    const Numbers objects = doc.numbers("objects");
+    if (!finite_fields(objects, OBJECT_ROW, 2, 6)) return Status::failure("non_finite");
     double last_x0 = -INF;
-    for (size_t r = 0; r < objects->size() / OBJECT_ROW; ++r) {
-        const Json* row = &(*objects)[r * OBJECT_ROW];
-        for (size_t f = 2; f <= 6; ++f) {
-            if (!is_finite_number(row[f])) return Status::failure("non_finite");
-        }
-        const double x0 = as_double(row[2], 0.0), y0 = as_double(row[3], 0.0);
-        const double x1 = as_double(row[4], 0.0), y1 = as_double(row[5], 0.0);
+    for (size_t r = 0; r < objects.size() / OBJECT_ROW; ++r) {
+        const size_t at = r * OBJECT_ROW;
+        const double x0 = objects.num(at + 2, 0.0), y0 = objects.num(at + 3, 0.0);
+        const double x1 = objects.num(at + 4, 0.0), y1 = objects.num(at + 5, 0.0);
         if (x0 < last_x0) return Status::failure("object_order");
         last_x0 = x0;
         if (x0 > x1 || y0 > y1) return Status::failure("object_box");
-        const int32_t sub = as_i32(row[1], 0);
-        switch (static_cast<LevelData::K>(as_i32(row[0], 0))) {
+        const int32_t sub = objects.i32(at + 1, 0);
+        switch (static_cast<LevelData::K>(objects.i32(at, 0))) {
             case LevelData::K::PAD:
                 if (sub < 0 || sub >= Tune::PAD_COUNT) return Status::failure("object_sub");
                 break;
@@ -197,21 +236,21 @@ Status check_rows(const Json& doc) {
                 break;
             default: break;
         }
-        const int32_t vis = as_i32(row[7], 0);
+        const int32_t vis = objects.i32(at + 7, 0);
         if (vis < -1 || (vis >= 0 && static_cast<size_t>(vis) >= vis_rows)) return Status::failure("object_vis");
     }
     return Status::success();
 }
 
-Status check_colours_and_triggers(const Json& doc) {
-    if (const Json* channels = json_object(doc, "channels")) {
+Status check_colours_and_triggers(const Doc& doc) {
+    if (const Json* channels = json_object(doc.json(), "channels")) {
         for (auto it = channels->begin(); it != channels->end(); ++it) {
             if (name_index(LevelData::CHANNELS, it.key()) >= 0 && !is_colour_text(it.value())) {
                 return Status::failure("bad_color");
             }
         }
     }
-    const Json* triggers = json_array(doc, "triggers");
+    const Json* triggers = json_array(doc.json(), "triggers");
     if (!triggers) return Status::success();
     for (const Json& r : *triggers) {
         const Json* t = json_get(r, "t");
@@ -233,6 +272,126 @@ Status check_colours_and_triggers(const Json& doc) {
     return Status::success();
 }
 
+Status check(const Doc& doc) {
+    if (!doc.json().is_object()) return Status::failure("not_object");
+    for (auto step : {check_types, check_start_and_speeds, check_rows, check_colours_and_triggers}) {
+        Status st = step(doc);
+        if (!st.ok) return st;
+    }
+    return Status::success();
+}
+
+LevelData build(const Doc& doc) {
+    using K = LevelData::K;
+    const Json& json = doc.json();
+    LevelData lv;
+    lv.format = json_i32(json, "format", 1);
+    lv.id = json_string(json, "id", "");
+    lv.title_key = json_string(json, "title_key", "");
+    lv.difficulty = json_i32(json, "difficulty", 1);
+    lv.start_x = json_double(json, "start_x", 0.0);
+    lv.finish_x = json_double(json, "finish_x", 0.0);
+
+    if (const Json* start = json_object(json, "start")) {
+        lv.start_mode = static_cast<Mode>(json_i32(*start, "mode", 0));
+        lv.start_grav = json_i32(*start, "grav", 1);
+        lv.start_floor = json_double(*start, "floor", 0.0);
+        lv.start_mini = json_bool(*start, "mini", false);
+    }
+
+    const Numbers sx = doc.numbers("speed_x");
+    lv.speed_x = sx.present() ? sx.doubles() : std::vector<double>{0.0};
+    lv.speed_x.push_back(INF);
+    const Numbers sid = doc.numbers("speed_id");
+    lv.speed_id = sid.present() ? sid.ints() : std::vector<int32_t>{static_cast<int32_t>(Speed::X1)};
+    lv.gaps = doc.numbers("gaps").doubles();
+
+    const Numbers objects = doc.numbers("objects");
+    const size_t n_obj = objects.size() / OBJECT_ROW;
+    for (auto* v : {&lv.x0, &lv.y0, &lv.x1, &lv.y1, &lv.aux}) v->resize(n_obj);
+    lv.kind.resize(n_obj);
+    lv.sub.resize(n_obj);
+    lv.vis_of.resize(n_obj);
+    for (size_t r = 0; r < n_obj; ++r) {
+        const size_t at = r * OBJECT_ROW;
+        lv.kind[r] = static_cast<K>(objects.i32(at, 0));
+        lv.sub[r] = objects.i32(at + 1, 0);
+        lv.x0[r] = objects.num(at + 2, 0.0);
+        lv.y0[r] = objects.num(at + 3, 0.0);
+        lv.x1[r] = objects.num(at + 4, 0.0);
+        lv.y1[r] = objects.num(at + 5, 0.0);
+        lv.aux[r] = objects.num(at + 6, 0.0);
+        lv.vis_of[r] = objects.i32(at + 7, -1);
+    }
+
+    const Numbers visuals = doc.numbers("visuals");
+    const size_t w = visual_row_length(doc);
+    const size_t n_vis = visuals.size() / w;
+    for (auto* v : {&lv.vis_type, &lv.vis_rot, &lv.vis_param, &lv.vis_ch, &lv.vis_grp}) v->resize(n_vis);
+    for (auto* v : {&lv.vis_x, &lv.vis_y, &lv.vis_w, &lv.vis_h}) v->resize(n_vis);
+    for (size_t r = 0; r < n_vis; ++r) {
+        const size_t at = r * w;
+        lv.vis_type[r] = visuals.i32(at, 0);
+        lv.vis_x[r] = visuals.num(at + 1, 0.0);
+        lv.vis_y[r] = visuals.num(at + 2, 0.0);
+        lv.vis_w[r] = visuals.num(at + 3, 0.0);
+        lv.vis_h[r] = visuals.num(at + 4, 0.0);
+        lv.vis_rot[r] = visuals.i32(at + 5, 0);
+        lv.vis_param[r] = visuals.i32(at + 6, 0);
+        lv.vis_ch[r] = w > 7 ? visuals.i32(at + 7, -1) : -1;
+        lv.vis_grp[r] = w > 8 ? visuals.i32(at + 8, -1) : -1;
+    }
+
+    if (const Json* sets = json_array(json, "group_sets")) {
+        lv.group_sets.reserve(sets->size());
+        for (const Json& set : *sets) lv.group_sets.push_back(read_ints(set.is_array() ? &set : nullptr));
+    }
+
+    if (const Json* channels = json_object(json, "channels")) {
+        for (auto it = channels->begin(); it != channels->end(); ++it) {
+            const int c = name_index(LevelData::CHANNELS, it.key());
+            if (c < 0 || !it.value().is_string()) continue;
+            if (auto colour = Color::from_hex(it.value().get_ref<const std::string&>())) {
+                lv.ch_init[static_cast<size_t>(c)] = *colour;
+            }
+        }
+    }
+    const Json* triggers = json_array(json, "triggers");
+    lv.triggers = TriggerTrack(LevelData::channel_names(), {lv.ch_init.begin(), lv.ch_init.end()},
+                               triggers ? *triggers : Json::array());
+
+    if (const Json* sprites = json_array(json, "deco_sprites")) {
+        for (const Json& name : *sprites) lv.deco_sprites.push_back(as_string(name, ""));
+    }
+    const Numbers deco = doc.numbers("deco");
+    const size_t n_deco = deco.size() / DECO_ROW;
+    for (auto* v : {&lv.deco_layer, &lv.deco_sprite, &lv.deco_ch, &lv.deco_blend, &lv.deco_grp}) v->resize(n_deco);
+    for (auto* v : {&lv.deco_sx, &lv.deco_sy, &lv.deco_rot, &lv.deco_alpha}) v->resize(n_deco);
+    lv.deco_x.resize(n_deco);
+    lv.deco_y.resize(n_deco);
+    for (size_t r = 0; r < n_deco; ++r) {
+        const size_t at = r * DECO_ROW;
+        lv.deco_layer[r] = index_or_none(deco.i32(at, -1), LevelData::LAYERS.size());
+        lv.deco_sprite[r] = index_or_none(deco.i32(at + 1, -1), lv.deco_sprites.size());
+        lv.deco_x[r] = deco.num(at + 2, 0.0);
+        lv.deco_y[r] = deco.num(at + 3, 0.0);
+        lv.deco_sx[r] = static_cast<float>(deco.num(at + 4, 1.0));
+        lv.deco_sy[r] = static_cast<float>(deco.num(at + 5, 1.0));
+        lv.deco_rot[r] = static_cast<float>(deco.num(at + 6, 0.0));
+        lv.deco_ch[r] = index_or_none(deco.i32(at + 7, -1), LevelData::CHANNEL_COUNT);
+        lv.deco_blend[r] = deco.i32(at + 8, 0);
+        lv.deco_grp[r] = index_or_none(deco.i32(at + 9, -1), lv.group_sets.size());
+        lv.deco_alpha[r] = static_cast<float>(deco.num(at + 10, 1.0));
+    }
+
+    // Drawing indices that point nowhere would have every renderer check them; make them "none".
+    for (int32_t& c : lv.vis_ch) c = index_or_none(c, LevelData::CHANNEL_COUNT);
+    for (int32_t& g : lv.vis_grp) g = index_or_none(g, lv.group_sets.size());
+
+    if (const Json* meta = json_object(json, "meta")) lv.meta = *meta;
+    return lv;
+}
+
 }  // namespace
 
 std::array<Color, LevelData::CHANNEL_COUNT> LevelData::default_channels() {
@@ -249,126 +408,12 @@ std::array<Color, LevelData::CHANNEL_COUNT> LevelData::default_channels() {
 std::vector<std::string> LevelData::channel_names() { return {CHANNELS.begin(), CHANNELS.end()}; }
 
 LevelData LevelData::from_dict(const Json& doc) {
-    LevelData lv;
-    lv.format = json_i32(doc, "format", 1);
-    lv.id = json_string(doc, "id", "");
-    lv.title_key = json_string(doc, "title_key", "");
-    lv.difficulty = json_i32(doc, "difficulty", 1);
-    lv.start_x = json_double(doc, "start_x", 0.0);
-    lv.finish_x = json_double(doc, "finish_x", 0.0);
-
-    if (const Json* start = json_object(doc, "start")) {
-        lv.start_mode = static_cast<Mode>(json_i32(*start, "mode", 0));
-        lv.start_grav = json_i32(*start, "grav", 1);
-        lv.start_floor = json_double(*start, "floor", 0.0);
-        lv.start_mini = json_bool(*start, "mini", false);
-    }
-
-    const Json* sx = json_array(doc, "speed_x");
-    lv.speed_x = sx ? read_doubles(sx) : std::vector<double>{0.0};
-    lv.speed_x.push_back(INF);
-    const Json* sid = json_array(doc, "speed_id");
-    lv.speed_id = sid ? read_ints(sid) : std::vector<int32_t>{static_cast<int32_t>(Speed::X1)};
-    lv.gaps = read_doubles(json_array(doc, "gaps"));
-
-    if (const Json* objects = json_array(doc, "objects")) {
-        const size_t n = objects->size() / OBJECT_ROW;
-        for (auto* v : {&lv.x0, &lv.y0, &lv.x1, &lv.y1, &lv.aux}) v->reserve(n);
-        lv.kind.reserve(n);
-        lv.sub.reserve(n);
-        lv.vis_of.reserve(n);
-        for (size_t r = 0; r < n; ++r) {
-            const Json* row = &(*objects)[r * OBJECT_ROW];
-            lv.kind.push_back(static_cast<K>(as_i32(row[0], 0)));
-            lv.sub.push_back(as_i32(row[1], 0));
-            lv.x0.push_back(as_double(row[2], 0.0));
-            lv.y0.push_back(as_double(row[3], 0.0));
-            lv.x1.push_back(as_double(row[4], 0.0));
-            lv.y1.push_back(as_double(row[5], 0.0));
-            lv.aux.push_back(as_double(row[6], 0.0));
-            lv.vis_of.push_back(as_i32(row[7], -1));
-        }
-    }
-
-    if (const Json* visuals = json_array(doc, "visuals")) {
-        const size_t w = visual_row_length(doc);
-        const size_t n = visuals->size() / w;
-        for (auto* v : {&lv.vis_type, &lv.vis_rot, &lv.vis_param, &lv.vis_ch, &lv.vis_grp}) v->reserve(n);
-        for (auto* v : {&lv.vis_x, &lv.vis_y, &lv.vis_w, &lv.vis_h}) v->reserve(n);
-        for (size_t r = 0; r < n; ++r) {
-            const Json* row = &(*visuals)[r * w];
-            lv.vis_type.push_back(as_i32(row[0], 0));
-            lv.vis_x.push_back(as_double(row[1], 0.0));
-            lv.vis_y.push_back(as_double(row[2], 0.0));
-            lv.vis_w.push_back(as_double(row[3], 0.0));
-            lv.vis_h.push_back(as_double(row[4], 0.0));
-            lv.vis_rot.push_back(as_i32(row[5], 0));
-            lv.vis_param.push_back(as_i32(row[6], 0));
-            lv.vis_ch.push_back(w > 7 ? as_i32(row[7], -1) : -1);
-            lv.vis_grp.push_back(w > 8 ? as_i32(row[8], -1) : -1);
-        }
-    }
-
-    if (const Json* sets = json_array(doc, "group_sets")) {
-        lv.group_sets.reserve(sets->size());
-        for (const Json& set : *sets) lv.group_sets.push_back(read_ints(set.is_array() ? &set : nullptr));
-    }
-
-    if (const Json* channels = json_object(doc, "channels")) {
-        for (auto it = channels->begin(); it != channels->end(); ++it) {
-            const int c = name_index(CHANNELS, it.key());
-            if (c < 0 || !it.value().is_string()) continue;
-            if (auto colour = Color::from_hex(it.value().get_ref<const std::string&>())) {
-                lv.ch_init[static_cast<size_t>(c)] = *colour;
-            }
-        }
-    }
-    const Json* triggers = json_array(doc, "triggers");
-    lv.triggers = TriggerTrack(channel_names(), {lv.ch_init.begin(), lv.ch_init.end()},
-                               triggers ? *triggers : Json::array());
-
-    if (const Json* sprites = json_array(doc, "deco_sprites")) {
-        for (const Json& s : *sprites) lv.deco_sprites.push_back(as_string(s, ""));
-    }
-    if (const Json* deco = json_array(doc, "deco")) {
-        const size_t n = deco->size() / DECO_ROW;
-        for (auto* v : {&lv.deco_layer, &lv.deco_sprite, &lv.deco_ch, &lv.deco_blend, &lv.deco_grp}) v->reserve(n);
-        for (auto* v : {&lv.deco_sx, &lv.deco_sy, &lv.deco_rot, &lv.deco_alpha}) v->reserve(n);
-        lv.deco_x.reserve(n);
-        lv.deco_y.reserve(n);
-        for (size_t r = 0; r < n; ++r) {
-            const Json* row = &(*deco)[r * DECO_ROW];
-            lv.deco_layer.push_back(index_or_none(as_i32(row[0], -1), LAYERS.size()));
-            lv.deco_sprite.push_back(index_or_none(as_i32(row[1], -1), lv.deco_sprites.size()));
-            lv.deco_x.push_back(as_double(row[2], 0.0));
-            lv.deco_y.push_back(as_double(row[3], 0.0));
-            lv.deco_sx.push_back(static_cast<float>(as_double(row[4], 1.0)));
-            lv.deco_sy.push_back(static_cast<float>(as_double(row[5], 1.0)));
-            lv.deco_rot.push_back(static_cast<float>(as_double(row[6], 0.0)));
-            lv.deco_ch.push_back(index_or_none(as_i32(row[7], -1), CHANNEL_COUNT));
-            lv.deco_blend.push_back(as_i32(row[8], 0));
-            lv.deco_grp.push_back(index_or_none(as_i32(row[9], -1), lv.group_sets.size()));
-            lv.deco_alpha.push_back(static_cast<float>(as_double(row[10], 1.0)));
-        }
-    }
-
-    // Drawing indices that point nowhere would have every renderer check them; make them "none".
-    for (int32_t& c : lv.vis_ch) c = index_or_none(c, CHANNEL_COUNT);
-    for (int32_t& g : lv.vis_grp) g = index_or_none(g, lv.group_sets.size());
-
-    if (const Json* meta = json_object(doc, "meta")) lv.meta = *meta;
+    LevelData lv = build(Doc(doc));
     lv.compute_decoys();
     return lv;
 }
 
-Status LevelData::check_file(const Json& doc) {
-    if (!doc.is_object()) return Status::failure("not_object");
-    for (auto check : {check_types, check_start_and_speeds, check_rows, check_colours_and_triggers}) {
-        Status st = check(doc);
-        if (!st.ok) return st;
-    }
-    return Status::success();
-}
+Status LevelData::check_file(const Json& doc) { return check(Doc(doc)); }
 
 Result<LevelData> LevelData::load_json(const std::filesystem::path& path) {
     const std::string name = path.string();
@@ -377,17 +422,20 @@ Result<LevelData> LevelData::load_json(const std::filesystem::path& path) {
         log_error("LevelData: cannot open %s", name.c_str());
         return Result<LevelData>::failure("cannot_open");
     }
-    const std::optional<Json> doc = json_parse(*text);
-    if (!doc || !doc->is_object()) {
+    const std::optional<LevelText> parsed = parse_level_text(*text);
+    if (!parsed || !parsed->doc.is_object()) {
         log_error("LevelData: bad json %s", name.c_str());
         return Result<LevelData>::failure("bad_json");
     }
-    Status st = check_file(*doc);
+    const Doc doc(parsed->doc, &*parsed);
+    Status st = check(doc);
     if (!st.ok) {
         log_error("LevelData: bad level %s (%s)", name.c_str(), st.error.c_str());
         return Result<LevelData>::failure(st.error);
     }
-    return Result<LevelData>::success(from_dict(*doc));
+    LevelData lv = build(doc);
+    lv.compute_decoys();
+    return Result<LevelData>::success(std::move(lv));
 }
 
 int32_t LevelData::coin_count() const {
