@@ -36,6 +36,26 @@ TEST(Font, HeavierWeightIsWiderInEveryMergedRange) {
     }
 }
 
+TEST(Font, MergedRangesKeepTheirKerning) {
+    // Each family was merged from range files; Cyrillic pairs must still kern, as Latin ones do.
+    const char* const paths[] = {"res://fonts/Exo2.ttf", "res://fonts/Unbounded.ttf", "res://fonts/Tektur.ttf",
+                                 "res://fonts/RussoOne.ttf"};
+    for (const char* path : paths) {
+        for (const std::string text : {"AVATAR To", "ТАК ГОД ТЫ Гг"}) {
+            SCOPED_TRACE(std::string(path) + " " + text);
+            Font& font = make({path, 700, {}, 0, {}});
+            float apart = 0;
+            for (size_t pos = 0; pos < text.size();) {
+                size_t next = pos + 1;
+                while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+                apart += font.string_width(text.substr(pos, next - pos), 100);
+                pos = next;
+            }
+            EXPECT_LT(font.string_width(text, 100), apart - 2);
+        }
+    }
+}
+
 TEST(Font, TabularFiguresGiveEveryDigitOneAdvance) {
     Font& num = make({"res://fonts/Exo2.ttf", 700, {{"tnum", 1}}, 0, {}});
     Font& plain = make({"res://fonts/Exo2.ttf", 700, {}, 0, {}});

@@ -4,7 +4,8 @@
 Each package carries one family as WOFF2 files split by Unicode range. For every family this script
 fetches the pinned package (npm pack, checked against a pinned SHA-256), converts the range files to
 TrueType (woff2_decompress), merges the ranges into one font with its variation tables (fvar, avar,
-gvar, HVAR, MVAR, STAT) intact, and writes it with the package's licence beside it. The Chinese font is
+gvar, HVAR, MVAR, STAT) intact and the ranges' kerning and mark positioning, and writes it with the
+package's licence beside it. The Chinese font is
 cut down to the characters the game can show: CJK punctuation, full-width forms and the 3755 most
 common ideographs (level 1 of GB 2312), plus every character of the text files given with
 --extra-chars (the Chinese text table, once it exists).
@@ -15,6 +16,7 @@ The output is the same byte for byte on every run with the same inputs.
 """
 
 import argparse
+import copy
 import hashlib
 import os
 import shutil
@@ -26,6 +28,7 @@ import tempfile
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables import otTables as ot
 from fontTools.varLib import builder as var_builder
+from fontTools.varLib import varStore as var_store_lib
 from fontTools.varLib.varStore import OnlineVarStoreBuilder
 from fontTools import subset as ft_subset
 
@@ -115,12 +118,8 @@ def to_ttf(woff2_path, work):
 
 # ---- merging -----------------------------------------------------------------------------------
 
-def advance_deltas(font):
-    """glyph name -> (supports, deltas) of its advance width in the font's HVAR; {} without one."""
-    if "HVAR" not in font:
-        return {}
-    hvar = font["HVAR"].table
-    store = hvar.VarStore
+def region_supports(font, store):
+    """The support (axis -> start, peak, end) of every region of a variation store."""
     axis_tags = [a.axisTag for a in font["fvar"].axes]
     regions = []
     for region in store.VarRegionList.Region:
@@ -129,21 +128,28 @@ def advance_deltas(font):
             if axis.PeakCoord != 0:
                 support[tag] = (axis.StartCoord, axis.PeakCoord, axis.EndCoord)
         regions.append(support)
-    order = font.getGlyphOrder()
+    return regions
+
+
+def store_entry(store, regions, var_idx):
+    """(supports, deltas) of one entry of a variation store; no deltas for the no-variation index."""
+    outer, inner = var_idx >> 16, var_idx & 0xFFFF
+    if outer == 0xFFFF:
+        return [], []
+    data = store.VarData[outer]
+    return [regions[r] for r in data.VarRegionIndex], list(data.Item[inner])
+
+
+def advance_deltas(font):
+    """glyph name -> (supports, deltas) of its advance width in the font's HVAR; {} without one."""
+    if "HVAR" not in font:
+        return {}
+    hvar = font["HVAR"].table
+    regions = region_supports(font, hvar.VarStore)
     result = {}
-    for gid, name in enumerate(order):
-        if hvar.AdvWidthMap is not None:
-            var_idx = hvar.AdvWidthMap.mapping[name]
-        else:
-            var_idx = gid
-        outer, inner = var_idx >> 16, var_idx & 0xFFFF
-        if outer == 0xFFFF:
-            result[name] = ([], [])
-            continue
-        data = store.VarData[outer]
-        row = data.Item[inner]
-        supports = [regions[r] for r in data.VarRegionIndex]
-        result[name] = (supports, list(row))
+    for gid, name in enumerate(font.getGlyphOrder()):
+        var_idx = hvar.AdvWidthMap.mapping[name] if hvar.AdvWidthMap is not None else gid
+        result[name] = store_entry(hvar.VarStore, regions, var_idx)
     return result
 
 
@@ -163,13 +169,21 @@ def glyph_closure(font, names):
     return seen
 
 
-def merge_ranges(fonts):
-    """One font with the base's layout tables and every code point of the others' ranges added.
+def has_glyph_names(font):
+    """True when glyph names are the source font's own (post format 2): then one name is one glyph in
+    every range file, since all of them were cut from the same font."""
+    return "post" in font and font["post"].formatType == 2.0
 
-    Glyphs of the added ranges are appended after the base's glyphs, so the base's GSUB and GPOS stay
-    valid; kerning and substitutions between added glyphs are lost, outlines and variations are not.
+
+def merge_ranges(fonts):
+    """One font with every glyph and code point of the range files, and their variations.
+
+    The first font is the base: the others' glyphs are appended after its own, so its tables stay
+    valid. With real glyph names, the ranges' kerning and mark positioning are merged too (see
+    LayoutMerger); without them, only the glyphs of new code points are taken, under fresh names.
     """
     base = fonts[0]
+    named = all(has_glyph_names(f) for f in fonts)
     order = list(base.getGlyphOrder())
     known = set(order)
     cmap = dict(base.getBestCmap())
@@ -181,24 +195,30 @@ def merge_ranges(fonts):
     if "HVAR" in base:
         base_adv = advance_deltas(base)
         advances = {name: base_adv.get(name, ([], [])) for name in order}
+    layout = LayoutMerger(base) if named else None
 
     for extra in fonts[1:]:
         extra_cmap = extra.getBestCmap()
         wanted = sorted(cp for cp in extra_cmap if cp not in cmap)
-        if not wanted:
-            continue
         extra_glyf = extra["glyf"]
-        names = glyph_closure(extra, [extra_cmap[cp] for cp in wanted])
+        if named:
+            names = [n for n in extra.getGlyphOrder() if n not in known]
+            renamed = {n: n for n in extra.getGlyphOrder()}
+            known.update(names)
+        else:
+            if not wanted:
+                continue
+            names = glyph_closure(extra, [extra_cmap[cp] for cp in wanted])
+            renamed = {}
+            for name in names:
+                new = name
+                n = 1
+                while new in known:
+                    new = f"{name}.m{n}"
+                    n += 1
+                renamed[name] = new
+                known.add(new)
         extra_adv = advance_deltas(extra)
-        renamed = {}
-        for name in names:
-            new = name
-            n = 1
-            while new in known:
-                new = f"{name}.m{n}"
-                n += 1
-            renamed[name] = new
-            known.add(new)
         for name in names:
             glyph = extra_glyf[name]
             glyph.expand(extra_glyf)
@@ -217,9 +237,13 @@ def merge_ranges(fonts):
                 advances[new] = extra_adv.get(name, ([], []))
         for cp in wanted:
             cmap[cp] = renamed[extra_cmap[cp]]
+        if layout:
+            layout.add(extra, set(names))
 
     base.setGlyphOrder(order)
     glyf.glyphOrder = order
+    if layout:
+        layout.finish()
     even_tabular_figures(order, hmtx, advances)
     set_cmap(base, cmap)
     if advances is not None:
@@ -227,6 +251,231 @@ def merge_ranges(fonts):
     base["maxp"].numGlyphs = len(order)
     base["OS/2"].recalcUnicodeRanges(base)
     return base
+
+
+def moves(value):
+    """True when a positioning value record moves anything."""
+    if value is None:
+        return False
+    return any(getattr(value, f, 0) for f in ("XPlacement", "YPlacement", "XAdvance", "YAdvance")) or any(
+        getattr(value, f, None) is not None for f in ("XPlaDevice", "YPlaDevice", "XAdvDevice", "YAdvDevice"))
+
+
+class LayoutMerger:
+    """Adds the ranges' glyph positioning (kerning, marks) to the base font's GPOS.
+
+    Each range file kerns its own glyphs and the few it shares with the base. Its pair lookups are
+    added cut down to the pairs that hold a glyph new to the merged font, so that no pair is kerned
+    twice; mark attachment is added whole (attaching a mark twice puts it in the same place).
+    Contextual lookups, which point at other lookups, and GSUB are not merged: the ranges' own
+    substitutions (local forms, ligatures of added glyphs) are lost. Device deltas of every lookup
+    move into one new variation store, so kerning still varies with the weight.
+    """
+
+    MERGED_TYPES = (1, 2, 4, 5, 6)  # single, pair, mark-to-base, mark-to-ligature, mark-to-mark
+
+    def __init__(self, base):
+        self.base = base
+        self.gpos = base["GPOS"].table if "GPOS" in base else None
+        self.gdef = base["GDEF"].table if "GDEF" in base else None
+        self.builder = None
+        self.added = []
+        if self.gpos is None:
+            return
+        if "fvar" in base and self.gdef is not None and getattr(self.gdef, "VarStore", None):
+            self.builder = OnlineVarStoreBuilder([a.axisTag for a in base["fvar"].axes])
+            self._rehome(base, [self.gpos, self.gdef])
+
+    def _rehome(self, font, tables):
+        """Moves the device deltas the tables use from font's GDEF store into the new store."""
+        if self.builder is None:
+            return
+        gdef = font["GDEF"].table if "GDEF" in font else None
+        store = getattr(gdef, "VarStore", None) if gdef is not None else None
+        used = set()
+        for t in tables:
+            var_store_lib.Object_collect_device_varidxes(t, used)
+        mapping = {}
+        regions = region_supports(font, store) if store is not None else []
+        for var_idx in sorted(used):
+            supports, deltas = store_entry(store, regions, var_idx) if store is not None else ([], [])
+            if not supports:
+                mapping[var_idx] = var_store_lib.NO_VARIATION_INDEX
+                continue
+            self.builder.setSupports([{}] + supports)
+            mapping[var_idx] = self.builder.storeDeltas([0] + deltas)
+        for t in tables:
+            var_store_lib.Object_remap_device_varidxes(t, mapping)
+
+    def add(self, extra, new_glyphs):
+        if self.gpos is None or "GPOS" not in extra:
+            return
+        gpos = copy.deepcopy(extra["GPOS"].table)
+        self._rehome(extra, [gpos])
+        if self.gdef is not None and "GDEF" in extra:
+            self._merge_classes(extra["GDEF"].table, new_glyphs)
+        by_tag = {}
+        for record in gpos.FeatureList.FeatureRecord:
+            by_tag.setdefault(record.FeatureTag, [])
+            for i in record.Feature.LookupListIndex:
+                if i not in by_tag[record.FeatureTag]:
+                    by_tag[record.FeatureTag].append(i)
+        placed = {}
+        for tag, indices in by_tag.items():
+            added = []
+            for i in indices:
+                if i not in placed:
+                    lookup = self._cut(gpos.LookupList.Lookup[i], new_glyphs)
+                    if lookup is None:
+                        placed[i] = None
+                        continue
+                    self.gpos.LookupList.Lookup.append(lookup)
+                    self.added.append(lookup)
+                    placed[i] = len(self.gpos.LookupList.Lookup) - 1
+                if placed[i] is not None:
+                    added.append(placed[i])
+            if added:
+                for feature in self._features(tag):
+                    feature.LookupListIndex.extend(added)
+
+    def _merge_classes(self, gdef, new_glyphs):
+        for attr in ("GlyphClassDef", "MarkAttachClassDef"):
+            src = getattr(gdef, attr, None)
+            dst = getattr(self.gdef, attr, None)
+            if src is None:
+                continue
+            if dst is None:
+                dst = ot.ClassDef()
+                dst.classDefs = {}
+                setattr(self.gdef, attr, dst)
+            for name, cls in src.classDefs.items():
+                if name in new_glyphs:
+                    dst.classDefs[name] = cls
+
+    def _cut(self, lookup, new_glyphs):
+        """The lookup limited to what it must add, or None when nothing is left."""
+        kept = []
+        ext = lookup.LookupType == 9
+        for sub in lookup.SubTable:
+            kind = sub.ExtensionLookupType if ext else lookup.LookupType
+            if kind not in self.MERGED_TYPES:
+                continue
+            kept.extend(self._cut_pairs(sub, ext, new_glyphs) if kind == 2 else [sub])
+        if not kept:
+            return None
+        lookup.SubTable = kept
+        lookup.SubTableCount = len(kept)
+        return lookup
+
+    @staticmethod
+    def _cut_pairs(sub, ext, new_glyphs):
+        """The pairs of a pair subtable that hold a new glyph: all pairs of a new first glyph, and
+        the pairs of an old first glyph with a new second one (the base kerns the rest already)."""
+        inner = sub.ExtSubTable if ext else sub
+        glyphs = inner.Coverage.glyphs
+        if inner.Format == 1:
+            keep = []
+            for i, first in enumerate(glyphs):
+                pair_set = inner.PairSet[i]
+                if first not in new_glyphs:
+                    pair_set.PairValueRecord = [r for r in pair_set.PairValueRecord if r.SecondGlyph in new_glyphs]
+                    pair_set.PairValueCount = len(pair_set.PairValueRecord)
+                if pair_set.PairValueRecord:
+                    keep.append(i)
+            if not keep:
+                return []
+            inner.Coverage.glyphs = [glyphs[i] for i in keep]
+            inner.PairSet = [inner.PairSet[i] for i in keep]
+            inner.PairSetCount = len(keep)
+            return [sub]
+        # Class pairs: a subtable applies to every pair whose first glyph it covers, so the two kinds
+        # of first glyph go to two copies, and the copy for old first glyphs sees only new second
+        # glyphs as classed. Its class 0 must then kern nothing, or old pairs would be kerned twice.
+        parts = []
+        new_first = [g for g in glyphs if g in new_glyphs]
+        old_first = [g for g in glyphs if g not in new_glyphs]
+        if new_first:
+            part = copy.deepcopy(sub)
+            (part.ExtSubTable if ext else part).Coverage.glyphs = new_first
+            parts.append(part)
+        class_zero_kerns = any(moves(getattr(rec.Class2Record[0], v, None))
+                               for rec in inner.Class1Record for v in ("Value1", "Value2"))
+        second_new = {g: c for g, c in inner.ClassDef2.classDefs.items() if g in new_glyphs and c != 0}
+        if old_first and second_new and not class_zero_kerns:
+            part = copy.deepcopy(sub)
+            part_inner = part.ExtSubTable if ext else part
+            part_inner.Coverage.glyphs = old_first
+            part_inner.ClassDef2.classDefs = second_new
+            parts.append(part)
+        return parts
+
+    def _features(self, tag):
+        """The base's features with the tag; one is made, for every script and language, if none."""
+        found = [r.Feature for r in self.gpos.FeatureList.FeatureRecord if r.FeatureTag == tag]
+        if found:
+            return found
+        record = ot.FeatureRecord()
+        record.FeatureTag = tag
+        record.Feature = ot.Feature()
+        record.Feature.FeatureParams = None
+        record.Feature.LookupListIndex = []
+        self.gpos.FeatureList.FeatureRecord.append(record)
+        index = len(self.gpos.FeatureList.FeatureRecord) - 1
+        for script in self.gpos.ScriptList.ScriptRecord:
+            systems = [script.Script.DefaultLangSys] + [r.LangSys for r in script.Script.LangSysRecord]
+            for langsys in systems:
+                if langsys is not None:
+                    langsys.FeatureIndex.append(index)
+        return [record.Feature]
+
+    # Coverage tables with the arrays that run parallel to them, per lookup type and format.
+    PARALLEL = {
+        (1, 2): [("Coverage", ["Value"])],
+        (2, 1): [("Coverage", ["PairSet"])],
+        (2, 2): [("Coverage", [])],
+        (4, 1): [("MarkCoverage", ["MarkArray.MarkRecord"]), ("BaseCoverage", ["BaseArray.BaseRecord"])],
+        (5, 1): [("MarkCoverage", ["MarkArray.MarkRecord"]),
+                 ("LigatureCoverage", ["LigatureArray.LigatureAttach"])],
+        (6, 1): [("Mark1Coverage", ["Mark1Array.MarkRecord"]), ("Mark2Coverage", ["Mark2Array.Mark2Record"])],
+    }
+
+    def _sort_coverages(self):
+        """Puts the added lookups' coverage in the merged font's glyph order, with their arrays.
+
+        A coverage is searched by glyph id, and a range file's glyphs keep their own order in the
+        merged font only among themselves, not against the base's glyphs they mix with.
+        """
+        gid = self.base.getGlyphID
+        for lookup in self.added:
+            for sub in lookup.SubTable:
+                inner = sub.ExtSubTable if lookup.LookupType == 9 else sub
+                kind = sub.ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
+                for cov_name, arrays in self.PARALLEL.get((kind, getattr(inner, "Format", 1)), [("Coverage", [])]):
+                    coverage = getattr(inner, cov_name, None)
+                    if coverage is None:
+                        continue
+                    order = sorted(range(len(coverage.glyphs)), key=lambda i: gid(coverage.glyphs[i]))
+                    coverage.glyphs = [coverage.glyphs[i] for i in order]
+                    for path in arrays:
+                        *owner_path, field = path.split(".")
+                        owner = inner
+                        for part in owner_path:
+                            owner = getattr(owner, part)
+                        values = getattr(owner, field)
+                        setattr(owner, field, [values[i] for i in order])
+                if kind == 2 and inner.Format == 1:
+                    for pair_set in inner.PairSet:
+                        pair_set.PairValueRecord.sort(key=lambda r: gid(r.SecondGlyph))
+
+    def finish(self):
+        self._sort_coverages()
+        if self.builder is None:
+            return
+        store = self.builder.finish()
+        mapping = store.optimize()
+        var_store_lib.Object_remap_device_varidxes(self.gpos, mapping)
+        var_store_lib.Object_remap_device_varidxes(self.gdef, mapping)
+        self.gdef.VarStore = store
 
 
 DIGIT_NAMES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
