@@ -5,10 +5,9 @@ Each package carries one family as WOFF2 files split by Unicode range. For every
 fetches the pinned package (npm pack, checked against a pinned SHA-256), converts the range files to
 TrueType (woff2_decompress), merges the ranges into one font with its variation tables (fvar, avar,
 gvar, HVAR, MVAR, STAT) intact and the ranges' kerning and mark positioning, and writes it with the
-package's licence beside it. The Chinese font is
-cut down to the characters the game can show: CJK punctuation, full-width forms and the 3755 most
-common ideographs (level 1 of GB 2312), plus every character of the text files given with
---extra-chars (the Chinese text table, once it exists).
+package's licence beside it. The Chinese font is cut down to the characters the game can show: CJK
+punctuation, full-width forms and the 3755 most common ideographs (level 1 of GB 2312), plus every
+character of the text files given with --extra-chars (the Chinese text table, once it exists).
 
 Run with Debian's Python (python3-fonttools) and woff2:
     tools/fonts/build_fonts.py [--extra-chars FILE ...] [--out res/fonts] [--cache DIR]

@@ -145,7 +145,7 @@ float Font::descent(int size) const {
 
 const std::vector<Font::EmGlyph>& Font::shape_em(std::string_view text) const {
     const uint64_t now = ++use_clock_;
-    if (auto it = cache_.find(std::string(text)); it != cache_.end()) {
+    if (auto it = cache_.find(text); it != cache_.end()) {
         it->second.last_use = now;
         return it->second.glyphs;
     }

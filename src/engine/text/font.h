@@ -3,6 +3,7 @@
 #include "base/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -172,13 +173,18 @@ private:
         std::vector<EmGlyph> glyphs;
         uint64_t last_use = 0;
     };
+    // Looks texts up by view, so a cache hit allocates nothing.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     FontFace* face_ = nullptr;
     std::vector<FontFeature> features_;
     float spacing_ = 0;
     std::vector<const Font*> fallbacks_;
     std::vector<const Font*> chain_;  // this font, then every fallback depth first, each once
-    mutable std::unordered_map<std::string, CacheEntry> cache_;
+    mutable std::unordered_map<std::string, CacheEntry, TextHash, std::equal_to<>> cache_;
     mutable uint64_t use_clock_ = 0;
 };
 

@@ -16,14 +16,15 @@ public:
     enum class Kind { INT, REAL, TEXT };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
     FormatArg(T v) : kind_(Kind::INT), int_(clamp_to_i64(v)) {}
     FormatArg(double v) : kind_(Kind::REAL), real_(v) {}
     FormatArg(float v) : kind_(Kind::REAL), real_(v) {}
     FormatArg(std::string_view v) : kind_(Kind::TEXT), text_(v) {}
     FormatArg(const char* v) : kind_(Kind::TEXT), text_(v ? v : "") {}
     FormatArg(const std::string& v) : kind_(Kind::TEXT), text_(v) {}
-    FormatArg(bool) = delete;  // a flag shown as a number is almost always a mistake
+    FormatArg(bool) = delete;  // a flag or a character shown as a number is almost always a mistake
+    FormatArg(char) = delete;
 
     Kind kind() const { return kind_; }
     int64_t as_int() const { return int_; }
