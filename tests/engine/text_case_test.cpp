@@ -45,15 +45,9 @@ TEST(TextCase, TitleCaseRaisesTheFirstLetterOfEachWord) {
         const char* out;
     };
     const Case cases[] = {
-        {"neon city", "Neon City"},
-        {"NEON CITY", "Neon City"},
-        {"уровень пройден", "Уровень Пройден"},
-        {"ґанок їжака", "Ґанок Їжака"},
-        {"łódź-kraków", "Łódź-Kraków"},
-        {"don't stop", "Don't Stop"},
-        {"2nd try", "2nd Try"},
-        {"  two  spaces ", "  Two  Spaces "},
-        {"", ""},
+        {"neon city", "Neon City"},     {"NEON CITY", "Neon City"},           {"уровень пройден", "Уровень Пройден"},
+        {"ґанок їжака", "Ґанок Їжака"}, {"łódź-kraków", "Łódź-Kraków"},       {"don't stop", "Don't Stop"},
+        {"2nd try", "2nd Try"},         {"  two  spaces ", "  Two  Spaces "}, {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -62,9 +56,12 @@ TEST(TextCase, TitleCaseRaisesTheFirstLetterOfEachWord) {
 }
 
 TEST(TextCase, MalformedBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(to_upper_text("a\xFF" "b"), "A\xEF\xBF\xBD" "B");
-    EXPECT_EQ(to_upper_text("\xD0"), "\xEF\xBF\xBD");               // cut-off Cyrillic letter
-    EXPECT_EQ(to_upper_text("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong '/'
+    EXPECT_EQ(to_upper_text("a\xFF"
+                            "b"),
+              "A\xEF\xBF\xBD"
+              "B");
+    EXPECT_EQ(to_upper_text("\xD0"), "\xEF\xBF\xBD");                                  // cut-off Cyrillic letter
+    EXPECT_EQ(to_upper_text("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                  // overlong '/'
     EXPECT_EQ(to_upper_text("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
 }
 

@@ -23,8 +23,8 @@ TEST(Font, HeavierWeightIsWiderInEveryMergedRange) {
         const char* text;
     };
     const Case cases[] = {
-        {"res://fonts/Exo2.ttf", "Quenlark level"},   {"res://fonts/Exo2.ttf", "Уровень пройден"},
-        {"res://fonts/Unbounded.ttf", "Quenlark"},    {"res://fonts/Unbounded.ttf", "Їжак"},
+        {"res://fonts/Exo2.ttf", "Quenlark level"}, {"res://fonts/Exo2.ttf", "Уровень пройден"},
+        {"res://fonts/Unbounded.ttf", "Quenlark"},  {"res://fonts/Unbounded.ttf", "Їжак"},
         {"res://fonts/Tektur.ttf", "Попытка"},
     };
     for (const Case& c : cases) {
@@ -89,7 +89,10 @@ TEST(Font, MixedLineTakesEachClusterFromTheFirstFontThatHasIt) {
 }
 
 TEST(Font, CharacterNoFontHasKeepsItsPlaceAsAMissingGlyph) {
-    const ShapedLine line = exo().shape_line("a\xF0\x9F\x98\x80" "b", 20);  // an emoji between letters
+    const ShapedLine line = exo().shape_line(
+        "a\xF0\x9F\x98\x80"
+        "b",
+        20);  // an emoji between letters
     ASSERT_EQ(line.glyphs.size(), 3u);
     EXPECT_NE(line.glyphs[0].glyph, 0u);
     EXPECT_EQ(line.glyphs[1].glyph, 0u);

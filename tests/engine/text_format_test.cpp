@@ -40,9 +40,7 @@ TEST(TextFormat, FillsEachAcceptedPlaceholder) {
     }
 }
 
-TEST(TextFormat, IgnoresSurplusArguments) {
-    EXPECT_EQ(format_text("%d of %d", {1, 2, 3, "x"}), "1 of 2");
-}
+TEST(TextFormat, IgnoresSurplusArguments) { EXPECT_EQ(format_text("%d of %d", {1, 2, 3, "x"}), "1 of 2"); }
 
 TEST(TextFormat, NeverFormatsATextWithoutPlaceholders) {
     for (const char* text : {"100%", "50% off", "%", "%x %n %5d %-d %ld", "Plain text", ""}) {
@@ -56,9 +54,7 @@ TEST(TextFormat, NeverFormatsATextWithoutPlaceholders) {
     EXPECT_TRUE(has_placeholders("a%%b"));
 }
 
-TEST(TextFormat, UnknownFormsStayLiteralBesidePlaceholders) {
-    EXPECT_EQ(format_text("%n%d %x %", {7}), "%n7 %x %");
-}
+TEST(TextFormat, UnknownFormsStayLiteralBesidePlaceholders) { EXPECT_EQ(format_text("%n%d %x %", {7}), "%n7 %x %"); }
 
 TEST(TextFormat, WrongOrMissingArgumentsLeaveThePlaceholderAndWarn) {
     struct Case {

@@ -130,8 +130,8 @@ TEST(TextLayout, QuadsPlaceGlyphBitmapsOnTheBaseline) {
     EXPECT_TRUE(quads_current(quads));
     const float baseline = layout.lines[0].baseline;
     for (const GlyphQuad& q : quads) {
-        EXPECT_LT(q.y, baseline);                         // capitals and ideographs rise above it
-        EXPECT_GT(q.y + q.src.h, baseline - 2);           // and stand on it
+        EXPECT_LT(q.y, baseline);                // capitals and ideographs rise above it
+        EXPECT_GT(q.y + q.src.h, baseline - 2);  // and stand on it
         EXPECT_LE(q.src.x + q.src.w, q.atlas->width());
         EXPECT_LE(q.src.y + q.src.h, q.atlas->height());
     }

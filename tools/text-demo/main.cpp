@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
     y += 24;
     y += line(font("Exo2.ttf", 500), "Съешь же ещё этих мягких французских булок, да выпей чаю.", 40, y, 22);
     y += line(font("Exo2.ttf", 500), "Чуєш їх, доцю, га? Кумедна ж ти, прощайся без ґольфів!", 40, y, 22);
-    y += line(font("Exo2.ttf", 500), "Zażółć gęślą jaźń · Pijamalı hasta yağız şoföre çabucak güvendi · Straße", 40, y, 22);
+    y += line(font("Exo2.ttf", 500), "Zażółć gęślą jaźń · Pijamalı hasta yağız şoföre çabucak güvendi · Straße", 40, y,
+              22);
     y += line(font("Exo2.ttf", 600, 3), to_upper_text("éłї · zażółć gęślą jaźń · їжак · straße"), 40, y + 4, 15) + 8;
     y += line(font("Exo2.ttf", 500), to_title_text("neon city · уровень пройден · don't stop"), 40, y, 22) + 16;
 
@@ -165,14 +166,15 @@ int main(int argc, char** argv) {
     wrap.align = TextAlign::CENTER;
     const Font& body = font("Exo2.ttf", 500);
     sheet.rect(290, static_cast<int>(y), 380, 1, DIM);
-    draw(body, "Press in time with the song to jump, fly and flip gravity past blocks, spikes and saws. "
-               "Supercalifragilisticexpialidociously long words break too.",
+    draw(body,
+         "Press in time with the song to jump, fly and flip gravity past blocks, spikes and saws. "
+         "Supercalifragilisticexpialidociously long words break too.",
          290, y + 4, wrap, TEXT);
     wrap.align = TextAlign::LEFT;
     wrap.wrap_width = 300;
     sheet.rect(720, static_cast<int>(y), 300, 1, DIM);
-    draw(body, "在歌曲的节拍中按下按键，跳跃、飞行、翻转重力，越过方块、尖刺和锯片。（每一关都藏着三枚硬币。）",
-         720, y + 4, wrap, TEXT);
+    draw(body, "在歌曲的节拍中按下按键，跳跃、飞行、翻转重力，越过方块、尖刺和锯片。（每一关都藏着三枚硬币。）", 720,
+         y + 4, wrap, TEXT);
     TextLayoutOptions clip;
     clip.size = 22;
     clip.clip_width = 160;

@@ -86,8 +86,7 @@ bool FontFace::set_size(int size) const {
 
 GlyphOutline FontFace::outline(uint32_t glyph, int size) const {
     GlyphOutline out;
-    if (!set_size(size) || FT_Load_Glyph(ft_face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
-        return out;
+    if (!set_size(size) || FT_Load_Glyph(ft_face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return out;
     const FT_GlyphSlot slot = ft_face_->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return out;
     const FT_Outline& o = slot->outline;
@@ -105,8 +104,7 @@ GlyphOutline FontFace::outline(uint32_t glyph, int size) const {
 
 GlyphBitmap FontFace::render(uint32_t glyph, int size) const {
     GlyphBitmap bm;
-    if (!set_size(size) || FT_Load_Glyph(ft_face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
-        return bm;
+    if (!set_size(size) || FT_Load_Glyph(ft_face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return bm;
     const FT_GlyphSlot slot = ft_face_->glyph;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return bm;
     const FT_Bitmap& src = slot->bitmap;
@@ -177,8 +175,8 @@ void Font::shape_range(std::string_view text, size_t level, uint32_t start, uint
     std::vector<hb_feature_t> features;
     for (const FontFeature& f : font.features_) {
         if (f.tag.size() != 4) continue;
-        features.push_back({HB_TAG(f.tag[0], f.tag[1], f.tag[2], f.tag[3]), f.value, HB_FEATURE_GLOBAL_START,
-                            HB_FEATURE_GLOBAL_END});
+        features.push_back(
+            {HB_TAG(f.tag[0], f.tag[1], f.tag[2], f.tag[3]), f.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
     }
     hb_shape(face.hb_font(), buf, features.data(), static_cast<unsigned>(features.size()));
 
@@ -277,8 +275,8 @@ Result<FontLibrary::File*> FontLibrary::file(const std::string& path) {
     if (!bytes) return Result<File*>::failure("font_missing");
     auto file = std::make_unique<File>();
     file->bytes = std::move(*bytes);
-    file->blob = hb_blob_create(file->bytes.data(), static_cast<unsigned>(file->bytes.size()),
-                                HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    file->blob = hb_blob_create(file->bytes.data(), static_cast<unsigned>(file->bytes.size()), HB_MEMORY_MODE_READONLY,
+                                nullptr, nullptr);
     file->face = hb_face_create(file->blob, 0);
     if (hb_face_get_glyph_count(file->face) == 0) return Result<File*>::failure("font_bad");
     File* raw = file.get();
@@ -309,11 +307,10 @@ Result<Font*> FontLibrary::make_font(const FontSpec& spec) {
             }
         }
     }
-    const double weight = !has_axis ? 0.0
-                          : spec.weight
-                              ? std::clamp(*spec.weight, static_cast<double>(axis.min_value),
-                                           static_cast<double>(axis.max_value))
-                              : static_cast<double>(axis.default_value);
+    const double weight = !has_axis     ? 0.0
+                          : spec.weight ? std::clamp(*spec.weight, static_cast<double>(axis.min_value),
+                                                     static_cast<double>(axis.max_value))
+                                        : static_cast<double>(axis.default_value);
 
     std::unique_ptr<FontFace>& face = faces_[{spec.path, weight}];
     if (!face) {

@@ -109,8 +109,8 @@ struct ShapedGlyph {
     uint32_t glyph = 0;        ///< glyph index in face; 0 is that face's missing-glyph shape
     uint32_t cluster = 0;      ///< byte offset in the text of the first character it shows
     float x_offset = 0;
-    float y_offset = 0;        ///< y growing downward
-    float advance = 0;         ///< with the font's glyph spacing after the last glyph of each cluster
+    float y_offset = 0;  ///< y growing downward
+    float advance = 0;   ///< with the font's glyph spacing after the last glyph of each cluster
 };
 
 struct ShapedLine {
@@ -120,10 +120,10 @@ struct ShapedLine {
 
 /// What a font is made of: a file, the weight to vary it to, features, extra spacing and fallbacks.
 struct FontSpec {
-    std::string path;               ///< in the resource tree: "res://fonts/Exo2.ttf" or "fonts/Exo2.ttf"
-    std::optional<double> weight;   ///< "wght"; ignored by a file without the axis
+    std::string path;              ///< in the resource tree: "res://fonts/Exo2.ttf" or "fonts/Exo2.ttf"
+    std::optional<double> weight;  ///< "wght"; ignored by a file without the axis
     std::vector<FontFeature> features;
-    float spacing = 0;              ///< pixels added after each character
+    float spacing = 0;                   ///< pixels added after each character
     std::vector<const Font*> fallbacks;  ///< tried in order, per cluster, for missing characters
 };
 

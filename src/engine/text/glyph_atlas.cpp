@@ -22,7 +22,10 @@ int first_side(int size) {
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(FontFace& face, int size)
-    : face_(face), size_(size), width_(first_side(size)), height_(first_side(size)),
+    : face_(face),
+      size_(size),
+      width_(first_side(size)),
+      height_(first_side(size)),
       pixels_(static_cast<size_t>(width_) * height_, 0) {}
 
 const AtlasGlyph& GlyphAtlas::glyph(uint32_t id) {

@@ -75,8 +75,7 @@ bool fill(std::string& out, const Placeholder& ph, const FormatArg& arg) {
                 out += format_double(arg.as_real());
             }
             return true;
-        case Spec::PERCENT:
-            break;
+        case Spec::PERCENT: break;
     }
     return false;
 }

@@ -16,8 +16,8 @@ public:
     enum class Kind { INT, REAL, TEXT };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T v) : kind_(Kind::INT), int_(clamp_to_i64(v)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v)
+        : kind_(Kind::INT), int_(clamp_to_i64(v)) {}
     FormatArg(double v) : kind_(Kind::REAL), real_(v) {}
     FormatArg(float v) : kind_(Kind::REAL), real_(v) {}
     FormatArg(std::string_view v) : kind_(Kind::TEXT), text_(v) {}

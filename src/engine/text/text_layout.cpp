@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace quenlark::engine {
 namespace {
@@ -22,32 +23,12 @@ bool is_ideographic(char32_t cp) {
            (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
-// Punctuation that never starts a line.
-bool is_closing(char32_t cp) {
-    switch (cp) {
-        case '!': case ')': case ',': case '.': case ':': case ';': case '?': case ']': case '}': case '%':
-        case 0x3001: case 0x3002: case 0x3005: case 0x3009: case 0x300B: case 0x300D: case 0x300F:
-        case 0x3011: case 0x3015: case 0x3017: case 0x3019: case 0x301B: case 0x301E: case 0x301F:
-        case 0x30FB: case 0x30FC: case 0xFF01: case 0xFF05: case 0xFF09: case 0xFF0C: case 0xFF0E:
-        case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF3D: case 0xFF5D: case 0x2019: case 0x201D:
-        case 0x2025: case 0x2026:
-            return true;
-        default:
-            return false;
-    }
-}
+// Punctuation that never starts a line, and punctuation that never ends one.
+constexpr std::u32string_view CLOSING = U"!),.:;?]}%、。々〉》」』】〕〗〙〛〞〟・ー！％），．：；？］｝’”‥…";
+constexpr std::u32string_view OPENING = U"([{〈《「『【〔〖〘〚〝（［｛‘“";
 
-// Punctuation that never ends a line.
-bool is_opening(char32_t cp) {
-    switch (cp) {
-        case '(': case '[': case '{': case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010:
-        case 0x3014: case 0x3016: case 0x3018: case 0x301A: case 0x301D: case 0xFF08: case 0xFF3B:
-        case 0xFF5B: case 0x2018: case 0x201C:
-            return true;
-        default:
-            return false;
-    }
-}
+bool is_closing(char32_t cp) { return CLOSING.find(cp) != std::u32string_view::npos; }
+bool is_opening(char32_t cp) { return OPENING.find(cp) != std::u32string_view::npos; }
 
 bool is_hyphen(char32_t cp) { return cp == '-' || cp == 0x2010; }
 
@@ -161,8 +142,8 @@ TextLayout layout_text(const Font& font, std::string_view text, const TextLayout
             TextLine line;
             line.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
             line.baseline = ascent + static_cast<float>(layout.lines.size()) * line_height;
-            line.text_begin = static_cast<uint32_t>(para_begin) + (span.begin < cl.size() ? cl[span.begin].byte_begin
-                                                                                           : static_cast<uint32_t>(para.size()));
+            line.text_begin = static_cast<uint32_t>(para_begin) +
+                              (span.begin < cl.size() ? cl[span.begin].byte_begin : static_cast<uint32_t>(para.size()));
             line.text_end = static_cast<uint32_t>(para_begin) +
                             (span.end < cl.size() ? cl[span.end].byte_begin : static_cast<uint32_t>(para.size()));
             float pen = 0;
@@ -193,8 +174,8 @@ TextLayout layout_text(const Font& font, std::string_view text, const TextLayout
         line.x = (layout.width - line.width) * align;
         for (uint32_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) layout.glyphs[g].x += line.x;
     }
-    layout.height = layout.lines.empty() ? 0
-                                         : static_cast<float>(layout.lines.size()) * line_height - options.line_spacing;
+    layout.height =
+        layout.lines.empty() ? 0 : static_cast<float>(layout.lines.size()) * line_height - options.line_spacing;
 
     if (options.clip_width > 0) {
         // Keep the glyphs whose advance ends inside the clip, and renumber the lines.

@@ -14,12 +14,12 @@ class FontFace;
 enum class TextAlign { LEFT, CENTER, RIGHT };
 
 struct TextLayoutOptions {
-    int size = 22;              ///< pixel size
-    float wrap_width = 0;       ///< lines break at word boundaries to fit it; 0 breaks only at '\n'
-    float box_width = 0;        ///< what lines align within; 0 takes wrap_width, else the widest line
-    float clip_width = 0;       ///< glyphs reaching past it from the box's left are left out; 0 keeps all
+    int size = 22;         ///< pixel size
+    float wrap_width = 0;  ///< lines break at word boundaries to fit it; 0 breaks only at '\n'
+    float box_width = 0;   ///< what lines align within; 0 takes wrap_width, else the widest line
+    float clip_width = 0;  ///< glyphs reaching past it from the box's left are left out; 0 keeps all
     TextAlign align = TextAlign::LEFT;
-    float line_spacing = 0;     ///< pixels added between lines
+    float line_spacing = 0;  ///< pixels added between lines
 };
 
 /// A glyph placed in the box: (x, y) is its origin on the baseline, from the box's top-left corner,
@@ -35,10 +35,10 @@ struct LaidGlyph {
 struct TextLine {
     uint32_t first_glyph = 0;  ///< into TextLayout::glyphs
     uint32_t glyph_count = 0;
-    uint32_t text_begin = 0;   ///< bytes of the text on this line, trailing spaces included
+    uint32_t text_begin = 0;  ///< bytes of the text on this line, trailing spaces included
     uint32_t text_end = 0;
-    float x = 0;               ///< left edge after alignment
-    float width = 0;           ///< without the trailing spaces
+    float x = 0;      ///< left edge after alignment
+    float width = 0;  ///< without the trailing spaces
     float baseline = 0;
 };
 
