@@ -59,6 +59,9 @@ void SceneTree::advance(double dt) {
 }
 
 void SceneTree::process_frame() {
+    // A change asked for between frames (before the first, or after drawing) is in place before
+    // this frame processes.
+    if (scene_change_pending_) apply_scene_change();
     if (lists_dirty_) rebuild_lists();
     run_frame_waits();
     process_nodes();
@@ -205,21 +208,20 @@ void SceneTree::flush_deferred() {
         std::swap(deferred_, deferred_running_);
         for (size_t i = 0; i < deferred_running_.size(); ++i) run_task(deferred_running_[i]);
         deferred_running_.clear();
-        if (scene_change_pending_) {
-            scene_change_pending_ = false;
-            std::unique_ptr<Node> next = std::move(pending_scene_);
-            if (Node* old = current_scene_.get()) {
-                if (old->parent()) {
-                    std::unique_ptr<Node> gone = old->parent()->remove_child(old);
-                    gone.reset();
-                }
-            }
-            current_scene_ = {};
-            if (next) {
-                current_scene_ = next->handle();
-                root_->add_child(std::move(next));
-            }
-        }
+        if (scene_change_pending_) apply_scene_change();
+    }
+}
+
+void SceneTree::apply_scene_change() {
+    scene_change_pending_ = false;
+    std::unique_ptr<Node> next = std::move(pending_scene_);
+    if (Node* old = current_scene_.get()) {
+        if (old->parent()) old->parent()->remove_child(old);  // destroyed here
+    }
+    current_scene_ = {};
+    if (next) {
+        current_scene_ = next->handle();
+        root_->add_child(std::move(next));
     }
 }
 

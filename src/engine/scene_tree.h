@@ -47,8 +47,9 @@ public:
 
     Node* root() const { return root_.get(); }
 
-    /// Replaces the current scene after this frame's processing (the old one leaves the tree and is
-    /// freed; the new one is added under the root). A later call in the same frame wins.
+    /// Replaces the current scene after this frame's processing, or before the next frame's when
+    /// asked between frames (the old one leaves the tree and is freed; the new one is added under
+    /// the root). A later call before the change wins.
     void change_scene(std::unique_ptr<Node> scene);
     /// The current scene, or null before the first change or after it was freed.
     Node* current_scene() const { return current_scene_.get(); }
@@ -141,6 +142,7 @@ private:
     void process_nodes();
     void process_timers();
     void flush_deferred();
+    void apply_scene_change();
     void flush_frees();
     void rebuild_lists();
     bool input_pass(const std::vector<NodeHandle>& list, const InputEvent& event, bool unhandled);
