@@ -191,8 +191,10 @@ void SceneTree::process_timers() {
         ++kept;
     }
     timers_.resize(kept);
-    std::stable_sort(timers_due_.begin(), timers_due_.end(),
-                     [](const Timer& a, const Timer& b) { return a.left_us < b.left_us; });
+    // std::sort needs no buffer (stable_sort allocates one); ids keep equal deadlines in start order.
+    std::sort(timers_due_.begin(), timers_due_.end(), [](const Timer& a, const Timer& b) {
+        return a.left_us != b.left_us ? a.left_us < b.left_us : a.id < b.id;
+    });
     for (size_t i = 0; i < timers_due_.size(); ++i) {
         Task task = std::move(timers_due_[i].task);
         timers_due_[i].task.fn = nullptr;
@@ -248,15 +250,20 @@ void SceneTree::rebuild_lists() {
     struct Walker {
         SceneTree& tree;
         void visit(Node* n) {
-            if (n->process_on_) tree.process_list_.push_back({n->priority_, n->handle()});
+            if (n->process_on_) {
+                const auto order = static_cast<uint32_t>(tree.process_list_.size());
+                tree.process_list_.push_back({n->priority_, order, n->handle()});
+            }
             if (n->input_on_) tree.input_list_.push_back(n->handle());
             if (n->unhandled_on_) tree.unhandled_list_.push_back(n->handle());
             for (auto& c : n->children_) visit(c.get());
         }
     };
     Walker{*this}.visit(root_.get());
-    std::stable_sort(process_list_.begin(), process_list_.end(),
-                     [](const ProcessEntry& a, const ProcessEntry& b) { return a.priority < b.priority; });
+    // Tree order breaks ties; std::sort, unlike stable_sort, needs no buffer.
+    std::sort(process_list_.begin(), process_list_.end(), [](const ProcessEntry& a, const ProcessEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+    });
     std::reverse(input_list_.begin(), input_list_.end());
     std::reverse(unhandled_list_.begin(), unhandled_list_.end());
 }

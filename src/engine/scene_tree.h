@@ -132,6 +132,7 @@ private:
     };
     struct ProcessEntry {
         int priority = 0;
+        uint32_t order = 0;  // pre-order position
         NodeHandle node;
     };
 
