@@ -37,8 +37,7 @@ bool binding_matches(const Binding& b, const InputEvent& e, bool exact) {
         case Binding::Kind::MOUSE_BUTTON:
             if (e.type != InputType::MOUSE_BUTTON || e.button != b.button) return false;
             return exact ? e.mods == b.mods : e.mods.contains(b.mods);
-        case Binding::Kind::JOY_BUTTON:
-            return e.type == InputType::JOY_BUTTON && e.joy_button == b.joy_button;
+        case Binding::Kind::JOY_BUTTON: return e.type == InputType::JOY_BUTTON && e.joy_button == b.joy_button;
     }
     return false;
 }
@@ -128,7 +127,8 @@ bool ActionMap::is_action_pressed(const InputEvent& event, std::string_view acti
 
 bool ActionMap::is_action_released(const InputEvent& event, std::string_view action, bool exact) const {
     return !event.pressed && event.type != InputType::TEXT && event.type != InputType::MOUSE_MOTION &&
-           event.type != InputType::MOUSE_WHEEL && event.type != InputType::TOUCH_DRAG && is_action(event, action, exact);
+           event.type != InputType::MOUSE_WHEEL && event.type != InputType::TOUCH_DRAG &&
+           is_action(event, action, exact);
 }
 
 }  // namespace quenlark::engine

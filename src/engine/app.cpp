@@ -70,7 +70,8 @@ void App::step() {
     while (!injected_.empty()) {
         PlatformEvent e = std::move(injected_.front());
         injected_.pop_front();
-        if (auto* input = std::get_if<InputEvent>(&e); input && input->stamp_us == 0) input->stamp_us = platform_->now_us();
+        if (auto* input = std::get_if<InputEvent>(&e); input && input->stamp_us == 0)
+            input->stamp_us = platform_->now_us();
         dispatch(e);
     }
     PlatformEvent e;

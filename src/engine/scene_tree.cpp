@@ -283,7 +283,8 @@ bool SceneTree::input_pass(const std::vector<NodeHandle>& list, const InputEvent
     for (size_t i = 0; i < list.size(); ++i) {
         Node* n = list[i].get();
         if (!n || n->tree_ != this || n->queued_free_ || !n->can_process()) continue;
-        if (unhandled ? (n->unhandled_on_ && n->unhandled_input(event)) : (n->input_on_ && n->input(event))) return true;
+        if (unhandled ? (n->unhandled_on_ && n->unhandled_input(event)) : (n->input_on_ && n->input(event)))
+            return true;
     }
     return false;
 }

@@ -168,7 +168,7 @@ private:
 
     bool lists_dirty_ = true;
     std::vector<ProcessEntry> process_list_;
-    std::vector<NodeHandle> input_list_;      // reverse pre-order: the last drawn sees events first
+    std::vector<NodeHandle> input_list_;  // reverse pre-order: the last drawn sees events first
     std::vector<NodeHandle> unhandled_list_;
 
     std::vector<Task> deferred_, deferred_running_;

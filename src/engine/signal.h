@@ -74,7 +74,9 @@ public:
     Signal& operator=(const Signal&) = delete;
 
     /// The connection lives as long as the receiver; null receiver means none (see the other overload).
-    Connection connect(Node* receiver, Slot slot) { return add(receiver ? receiver->handle() : NodeHandle{}, receiver != nullptr, std::move(slot)); }
+    Connection connect(Node* receiver, Slot slot) {
+        return add(receiver ? receiver->handle() : NodeHandle{}, receiver != nullptr, std::move(slot));
+    }
     /// A connection without a receiver node: keep the result (in a ScopedConnection) to end it.
     Connection connect(Slot slot) { return add({}, false, std::move(slot)); }
 

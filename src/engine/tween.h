@@ -14,11 +14,11 @@ namespace quenlark::engine {
 /// Easing curves: how a tweened value moves from its start (0) to its end (1) over time.
 enum class Curve {
     LINEAR,
-    QUAD_IN,    ///< slow start
-    QUAD_OUT,   ///< slow end
+    QUAD_IN,   ///< slow start
+    QUAD_OUT,  ///< slow end
     CUBIC_IN,
     CUBIC_OUT,
-    BACK_OUT,   ///< overshoots the end by about 10 % and settles
+    BACK_OUT,  ///< overshoots the end by about 10 % and settles
 };
 
 /// The eased fraction at time fraction t (clamped to 0..1); 0 at t = 0 and exactly 1 at t = 1.

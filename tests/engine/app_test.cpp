@@ -85,7 +85,8 @@ TEST(HeadlessApp, PlatformRequestsBecomeTreeSignalsAndNeverQuitByThemselves) {
     tree.background_changed.connect(game, [&](bool bg) { got.push_back(bg ? "background" : "foreground"); });
     tree.window_resized.connect(game, [&](Vec2i s) { got.push_back("resized " + std::to_string(s.x)); });
     using T = WindowEvent::Type;
-    for (T type : {T::CLOSE_REQUEST, T::BACK_REQUEST, T::FOCUS_OUT, T::FOCUS_IN, T::BACKGROUND, T::FOREGROUND, T::RESIZED}) {
+    for (T type :
+         {T::CLOSE_REQUEST, T::BACK_REQUEST, T::FOCUS_OUT, T::FOCUS_IN, T::BACKGROUND, T::FOREGROUND, T::RESIZED}) {
         WindowEvent w;
         w.type = type;
         w.size = {800, 600};

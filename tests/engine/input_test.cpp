@@ -91,9 +91,9 @@ TEST(ActionMap, MatchesByPhysicalKeyWithExactOrLooseModifiersAndEchoRules) {
     };
     const Case cases[] = {
         {"cp_add", InputEvent::make_key(Key::Z, true), true, false, true},
-        {"cp_add", InputEvent::make_key(Key::Z, true, ctrl), true, false, false},   // Ctrl+Z is not Z exactly
-        {"cp_add", InputEvent::make_key(Key::Z, true, ctrl), false, false, true},   // but loosely it is
-        {"undo", InputEvent::make_key(Key::Z, true), false, false, false},          // a missing modifier never matches
+        {"cp_add", InputEvent::make_key(Key::Z, true, ctrl), true, false, false},  // Ctrl+Z is not Z exactly
+        {"cp_add", InputEvent::make_key(Key::Z, true, ctrl), false, false, true},  // but loosely it is
+        {"undo", InputEvent::make_key(Key::Z, true), false, false, false},         // a missing modifier never matches
         {"undo", InputEvent::make_key(Key::Z, true, ctrl_shift), true, false, false},
         {"undo", InputEvent::make_key(Key::Z, true, ctrl_shift), false, false, true},
         {"cp_add", InputEvent::make_key(Key::Z, true, {}, true), false, false, false},  // auto-repeat
@@ -135,9 +135,9 @@ TEST(InputEvent, KeyNamesAndTextCutting) {
         Key key;
         const char* name;
     };
-    const Case cases[] = {{Key::A, "A"},          {Key::W, "W"},       {Key::NUM_0, "0"},   {Key::NUM_7, "7"},
-                          {Key::SPACE, "Space"},  {Key::LEFT, "Left"}, {Key::F11, "F11"},   {Key::KP_5, "Kp 5"},
-                          {Key::ESCAPE, "Escape"}, {Key::UNKNOWN, ""}, {Key(300), "Key 300"}};
+    const Case cases[] = {{Key::A, "A"},           {Key::W, "W"},       {Key::NUM_0, "0"},    {Key::NUM_7, "7"},
+                          {Key::SPACE, "Space"},   {Key::LEFT, "Left"}, {Key::F11, "F11"},    {Key::KP_5, "Kp 5"},
+                          {Key::ESCAPE, "Escape"}, {Key::UNKNOWN, ""},  {Key(300), "Key 300"}};
     for (const Case& c : cases) EXPECT_EQ(key_name(c.key), c.name);
 
     EXPECT_EQ(InputEvent::make_text("héllo").text_view(), "héllo");

@@ -27,8 +27,8 @@ TEST(Node, HooksRunParentFirstOnEnterAndChildrenFirstOnReadyAndExit) {
     a1->add_child(probe("a1x", &log));
     a->add_child(probe("a2", &log));
     ProbeNode* pa = tree.root()->add_child(std::move(a));
-    EXPECT_EQ(log, (Log{"enter:a", "enter:a1", "enter:a1x", "enter:a2", "ready:a1x", "ready:a1", "ready:a2",
-                        "ready:a"}));
+    EXPECT_EQ(log,
+              (Log{"enter:a", "enter:a1", "enter:a1x", "enter:a2", "ready:a1x", "ready:a1", "ready:a2", "ready:a"}));
     EXPECT_EQ(tree.node_count(), 5);
 
     log.clear();
@@ -147,8 +147,8 @@ TEST(SceneTree, PauseStopsPausableNodesAndKeepsAlwaysNodesRunning) {
     ProbeNode* play = tree.root()->add_child(probe("play", &log));
     ProbeNode* curtain = tree.root()->add_child(probe("curtain", &log));
     curtain->set_pause_mode(PauseMode::ALWAYS);
-    ProbeNode* inner = curtain->add_child(probe("inner", &log));           // inherits ALWAYS
-    ProbeNode* stopped = curtain->add_child(probe("stopped", &log));       // opts back in to pausing
+    ProbeNode* inner = curtain->add_child(probe("inner", &log));      // inherits ALWAYS
+    ProbeNode* stopped = curtain->add_child(probe("stopped", &log));  // opts back in to pausing
     stopped->set_pause_mode(PauseMode::PAUSABLE);
     for (ProbeNode* n : {play, curtain, inner, stopped}) n->set_process(true);
 

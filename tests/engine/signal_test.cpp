@@ -41,11 +41,11 @@ TEST(Signal, ConnectionsMadeOrEndedDuringEmissionTakeEffectSafely) {
     auto victim = std::make_unique<Node>("victim");
     s.connect([&] {
         got.push_back("first");
-        second.disconnect();                                 // not called later in this emission
-        s.connect([&] { got.push_back("late"); });           // first runs at the next emission
+        second.disconnect();                        // not called later in this emission
+        s.connect([&] { got.push_back("late"); });  // first runs at the next emission
     });
     second = s.connect([&] { got.push_back("second"); });
-    s.connect(killer.get(), [&] { victim.reset(); });        // receiver freed mid-emission
+    s.connect(killer.get(), [&] { victim.reset(); });  // receiver freed mid-emission
     s.connect(victim.get(), [&] { got.push_back("victim"); });
     s.emit();
     EXPECT_EQ(got, (std::vector<std::string>{"first"}));

@@ -1,5 +1,5 @@
-#include "engine/scene_tree.h"
 #include "engine/input_event.h"
+#include "engine/scene_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -15,18 +15,18 @@ TEST(Ease, CurveValuesIncludingBackOutOvershoot) {
         double value;
     };
     const Case cases[] = {
-        {Curve::LINEAR, 0.25, 0.25},       {Curve::QUAD_IN, 0.5, 0.25},    {Curve::QUAD_OUT, 0.5, 0.75},
-        {Curve::CUBIC_IN, 0.5, 0.125},     {Curve::CUBIC_OUT, 0.5, 0.875}, {Curve::CUBIC_OUT, 0.2, 0.488},
-        {Curve::BACK_OUT, 0.2, 0.70580224}, {Curve::BACK_OUT, 0.5, 1.0876975},
-        {Curve::BACK_OUT, 0.0, 0.0},       {Curve::BACK_OUT, 1.0, 1.0},    {Curve::QUAD_IN, -1.0, 0.0},
-        {Curve::CUBIC_IN, 2.0, 1.0},
+        {Curve::LINEAR, 0.25, 0.25},        {Curve::QUAD_IN, 0.5, 0.25},       {Curve::QUAD_OUT, 0.5, 0.75},
+        {Curve::CUBIC_IN, 0.5, 0.125},      {Curve::CUBIC_OUT, 0.5, 0.875},    {Curve::CUBIC_OUT, 0.2, 0.488},
+        {Curve::BACK_OUT, 0.2, 0.70580224}, {Curve::BACK_OUT, 0.5, 1.0876975}, {Curve::BACK_OUT, 0.0, 0.0},
+        {Curve::BACK_OUT, 1.0, 1.0},        {Curve::QUAD_IN, -1.0, 0.0},       {Curve::CUBIC_IN, 2.0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.curve) << " at " << c.t);
         EXPECT_NEAR(ease(c.curve, c.t), c.value, 1e-9);
     }
     // Every curve starts at exactly 0 and ends at exactly 1.
-    for (Curve curve : {Curve::LINEAR, Curve::QUAD_IN, Curve::QUAD_OUT, Curve::CUBIC_IN, Curve::CUBIC_OUT, Curve::BACK_OUT}) {
+    for (Curve curve :
+         {Curve::LINEAR, Curve::QUAD_IN, Curve::QUAD_OUT, Curve::CUBIC_IN, Curve::CUBIC_OUT, Curve::BACK_OUT}) {
         EXPECT_EQ(ease(curve, 0.0), 0.0);
         EXPECT_EQ(ease(curve, 1.0), 1.0);
     }
@@ -57,7 +57,7 @@ TEST_F(TweenTest, StepsRunInSequenceParallelPartsTogetherAndLeftoverTimeCarriesO
     frames(1);  // 0.05
     EXPECT_FLOAT_EQ(alpha, 0.25f);
     EXPECT_FLOAT_EQ(pos.x, 17.5f);  // quad out at 0.5
-    frames(2);  // 0.15: the shorter parallel part ended exactly on its target
+    frames(2);                      // 0.15: the shorter parallel part ended exactly on its target
     EXPECT_EQ(pos, (Vec2{20, 0}));
     EXPECT_FLOAT_EQ(alpha, 0.75f);
     EXPECT_TRUE(events.empty());
@@ -125,7 +125,7 @@ TEST_F(TweenTest, PropertyStartsFromTheValueWhenItsStepStarts) {
     TweenRef t = tree.create_tween(owner);
     t.interval(0.1).property(&x, 10.0f, 0.1);
     frames(1);
-    x = 4.0f;  // moved by someone else before the step starts
+    x = 4.0f;   // moved by someone else before the step starts
     frames(2);  // 0.15: half way from 4 to 10
     EXPECT_FLOAT_EQ(x, 7.0f);
 }

@@ -41,8 +41,10 @@ TEST(Window, OpensAHiddenWindowWithAGl33CoreContextAndAnswersQueries) {
     EXPECT_GE(w.refresh_rate(), 0.0);
     // Xvfb's GL has no swap control: a refused change leaves the state as it was.
     const bool was = w.vsync();
-    if (w.set_vsync(!was)) EXPECT_NE(w.vsync(), was);
-    else EXPECT_EQ(w.vsync(), was);
+    if (w.set_vsync(!was))
+        EXPECT_NE(w.vsync(), was);
+    else
+        EXPECT_EQ(w.vsync(), was);
     EXPECT_TRUE(w.set_mode(WindowMode::BORDERLESS));
     EXPECT_EQ(w.mode(), WindowMode::BORDERLESS);
     EXPECT_TRUE(w.set_mode(WindowMode::WINDOWED));

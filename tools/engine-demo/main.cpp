@@ -84,7 +84,8 @@ private:
             return;
         }
         std::fprintf(f, "P6\n%d %d\n255\n", size.x, size.y);
-        for (int y = size.y - 1; y >= 0; --y) std::fwrite(&pixels[size_t(y) * size_t(size.x) * 3], 1, size_t(size.x) * 3, f);
+        for (int y = size.y - 1; y >= 0; --y)
+            std::fwrite(&pixels[size_t(y) * size_t(size.x) * 3], 1, size_t(size.x) * 3, f);
         std::fclose(f);
     }
 
