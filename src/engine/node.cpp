@@ -250,10 +250,13 @@ void Node::propagate_enter(SceneTree* tree) {
     tree->node_entered(this);
     if (queued_free_) tree->enqueue_free(this);
     enter_tree();
-    // By index: a hook may add or remove children. A child added by a hook has entered already.
-    for (size_t i = 0; i < children_.size(); ++i) {
+    // Hooks may add or remove children. A child added by a hook has entered already; when the list
+    // changed under us, scan again from the start (entered children are skipped).
+    for (size_t i = 0; i < children_.size() && tree_; ++i) {
         Node* c = children_[i].get();
-        if (!c->tree_ && tree_) c->propagate_enter(tree);
+        if (c->tree_) continue;
+        c->propagate_enter(tree);
+        if (i >= children_.size() || children_[i].get() != c) i = size_t(-1);
     }
 }
 
@@ -269,10 +272,12 @@ void Node::propagate_ready() {
 }
 
 void Node::propagate_exit() {
+    // Children last to first; when a hook changed the list, scan again from the end.
     for (size_t i = children_.size(); i-- > 0;) {
-        if (i >= children_.size()) continue;
         Node* c = children_[i].get();
-        if (c->tree_) c->propagate_exit();
+        if (!c->tree_) continue;
+        c->propagate_exit();
+        if (i >= children_.size() || children_[i].get() != c) i = children_.size();
     }
     if (!tree_) return;
     exit_tree();

@@ -43,6 +43,32 @@ TEST(Node, HooksRunParentFirstOnEnterAndChildrenFirstOnReadyAndExit) {
     EXPECT_EQ(only(log, "enter").size(), 4u);
 }
 
+TEST(Node, HooksThatReshapeTheirSiblingsLeaveEveryChildEnteredOnce) {
+    Log log;
+    SceneTree tree;
+    auto parent = probe("p", &log);
+    ProbeNode* a = parent->add_child(probe("a", &log));
+    ProbeNode* b = parent->add_child(probe("b", &log));
+    parent->add_child(probe("c", &log));
+    ProbeNode* pp = parent.get();
+    b->on_enter = [&] {
+        pp->remove_child(a);                 // an earlier sibling leaves: the list shifts
+        pp->add_child(probe("late", &log));  // and a new one enters at once
+        b->on_enter = nullptr;
+    };
+    tree.root()->add_child(std::move(parent));
+    EXPECT_EQ(only(log, "enter"), (Log{"p", "a", "b", "late", "c"}));
+    EXPECT_EQ(only(log, "exit"), Log{"a"});
+    ASSERT_EQ(pp->child_count(), 3);
+    for (int i = 0; i < pp->child_count(); ++i) EXPECT_TRUE(pp->child(i)->is_inside_tree());
+    EXPECT_EQ(tree.node_count(), 5);
+
+    log.clear();
+    tree.root()->remove_child(pp);
+    EXPECT_EQ(only(log, "exit"), (Log{"late", "c", "b", "p"}));
+    EXPECT_EQ(tree.node_count(), 1);
+}
+
 TEST(Node, ChildrenKeepOrderAndCanBeInsertedBeforeASibling) {
     Node parent("p");
     Node* a = parent.add_child(std::make_unique<Node>("a"));
