@@ -60,8 +60,9 @@ void light_cone(Canvas& c, Vec base, double w_base, double w_far, double height,
 }
 
 void sparkle(Canvas& c, Vec at, double r, double alpha) {
-    const Shape h = ellipse(at, r, r * 0.08);
-    const Shape v = ellipse(at, r * 0.08, r);
+    const double w = r * 0.08;
+    const Shape h = polygon({{at.x - r, at.y}, {at.x, at.y - w}, {at.x + r, at.y}, {at.x, at.y + w}});
+    const Shape v = polygon({{at.x, at.y - r}, {at.x + w, at.y}, {at.x, at.y + r}, {at.x - w, at.y}});
     c.glow(unite(h, v), r * 0.35, 0.45 * alpha, 1.0);
     c.fill(unite(h, v), 1.0, alpha);
     c.glow(circle(at, r * 0.12), r * 0.5, 0.8 * alpha, 1.0);

@@ -13,10 +13,14 @@
 #include "base/log.h"
 #include "base/paths.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace quenlark;
@@ -25,6 +29,7 @@ using namespace quenlark::gen;
 namespace {
 
 constexpr int ATLAS_WIDTH = 1024;
+constexpr size_t MAX_THREADS = 4;  // the machine is shared; four cores keep a full run to seconds
 constexpr int PAD = 8;  // transparent px around every sprite: enough for four mipmap levels
 constexpr double EDGE_ALPHA_LIMIT = 4.0 / 255.0;
 const char* const PICTURE = "deco_atlas.png";
@@ -109,15 +114,26 @@ int main(int argc, char** argv) {
         log_error("usage: quenlark-gen-deco <res-dir> [--world <id>] [--preview <dir>]");
         return 2;
     }
-    int written = 0;
+    std::vector<const WorldBuilder*> todo;
     for (const WorldBuilder& b : world_builders()) {
-        if (!only.empty() && only != b.id) continue;
-        if (!write_world(b.build(), res, preview_dir)) return 1;
-        ++written;
+        if (only.empty() || only == b.id) todo.push_back(&b);
     }
-    if (written == 0) {
+    if (todo.empty()) {
         log_error("GenDeco: no world %s", only.c_str());
         return 1;
     }
-    return 0;
+    // Worlds are independent, so they are painted side by side; each file's bytes stay the same.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    {
+        std::vector<std::jthread> workers;
+        for (size_t t = 0; t < std::min<size_t>(MAX_THREADS, todo.size()); ++t) {
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < todo.size(); i = next++) {
+                    if (!write_world(todo[i]->build(), res, preview_dir)) failed = true;
+                }
+            });
+        }
+    }
+    return failed ? 1 : 0;
 }

@@ -52,15 +52,17 @@ Shape circle(Vec c, double r) {
 }
 
 Shape ellipse(Vec c, double rx, double ry) {
-    // The usual first-order estimate: exact on the axes, close enough elsewhere for anti-aliasing.
-    return {[c, rx, ry](Vec p) {
-                const double px = p.x - c.x, py = p.y - c.y;
-                const double k0 = len(px / rx, py / ry);
-                const double k1 = len(px / (rx * rx), py / (ry * ry));
-                if (k1 <= 0.0) return -std::min(rx, ry);
-                return k0 * (k0 - 1.0) / k1;
-            },
-            {c.x - rx, c.y - ry, c.x + rx, c.y + ry}};
+    // As a fine polygon: its distance is exact, so glows round thin ellipses fade evenly. (The usual
+    // closed-form estimates shrink the distance far from thin ellipses, and their glow runs into the
+    // bounding box.)
+    constexpr int SIDES = 96;
+    std::vector<Vec> pts;
+    pts.reserve(SIDES);
+    for (int i = 0; i < SIDES; ++i) {
+        const double a = det_radians(360.0 * i / SIDES);
+        pts.push_back({c.x + rx * det_cos(a), c.y + ry * det_sin(a)});
+    }
+    return polygon(pts);
 }
 
 Shape rect(double x0, double y0, double x1, double y1, double radius) {
