@@ -81,6 +81,12 @@ Shape lattice(Vec a0, Vec a1, Vec b0, Vec b1, int bays, double r) {
     return unite(parts);
 }
 
+void lattice_column(Canvas& c, double half_width, double rail, int bays, double brace_r) {
+    const double h = c.height(), inner = half_width - rail;
+    body(c, unite(rect(-half_width, 0, -inner, h), rect(inner, 0, half_width, h)), 0.65, 1.0, 2.0);
+    c.fill(lattice({-inner, 0}, {-inner, h}, {inner, 0}, {inner, h}, bays, brace_r), 0.6);
+}
+
 std::vector<Vec> wave_points(double x0, double x1, double y, double amp, double period, double phase_deg) {
     std::vector<Vec> pts;
     const int steps = std::max(8, static_cast<int>(std::abs(x1 - x0) / 4.0));

@@ -29,6 +29,8 @@ void sparkle(Canvas& c, Vec at, double r, double alpha = 1.0);
 /// The braces of a lattice between two rails (for masts, pylons and bridges), as one shape.
 Shape lattice(Vec a0, Vec a1, Vec b0, Vec b1, int bays, double r);
 
+/// A lattice column the full height of the canvas: two rails (half_width out, rail wide) and braces.
+void lattice_column(Canvas& c, double half_width, double rail, int bays, double brace_r);
 /// Points of a sine-like wave from x0 to x1 around y (deterministic sine).
 std::vector<Vec> wave_points(double x0, double x1, double y, double amp, double period, double phase_deg = 0.0);
 /// Points of a wave running upward from (x, y0) to y1, swaying sideways.

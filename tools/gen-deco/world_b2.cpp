@@ -163,9 +163,7 @@ Sprite warp_streaks() {
 
 Sprite truss() {
     Canvas c(96, 384);
-    const Shape rails = unite(rect(-32, 0, -24, 384), rect(24, 0, 32, 384));
-    body(c, rails, 0.65, 1.0, 2.0);
-    c.fill(lattice({-24, 0}, {-24, 384}, {24, 0}, {24, 384}, 8, 1.8), 0.6);
+    lattice_column(c, 32, 8, 8, 1.8);
     for (double y : {96.0, 288.0}) lamp(c, {-28, y}, 2.6, 9.0, 0.55);
     return sprite("pillar", std::move(c), Blend::NORMAL, BOTTOM_EDGE | TOP_EDGE);
 }

@@ -182,9 +182,7 @@ Sprite wind_streaks() {
 
 Sprite pylon() {
     Canvas c(96, 384);
-    const Shape rails = unite(rect(-30, 0, -22, 384), rect(22, 0, 30, 384));
-    body(c, rails, 0.65, 1.0, 2.0);
-    c.fill(lattice({-22, 0}, {-22, 384}, {22, 0}, {22, 384}, 6, 2.0), 0.6);
+    lattice_column(c, 30, 8, 6, 2.0);
     for (double y : {0.0, 128.0, 256.0, 376.0}) body(c, rect(-36, y, 36, y + 8, 2.0), 0.8, 1.0, 2.0);
     lamp(c, {0, 372}, 3.0, 10.0, 0.55);
     return sprite("pillar", std::move(c), Blend::NORMAL, BOTTOM_EDGE | TOP_EDGE);
