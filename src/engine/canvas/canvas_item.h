@@ -1,0 +1,83 @@
+#pragma once
+
+#include "base/color.h"
+#include "engine/canvas/canvas.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/math2d.h"
+#include "engine/gfx/render_frame.h"
+
+#include <memory>
+#include <vector>
+
+namespace quenlark::engine {
+
+class RenderContext;
+
+/// Something drawn on a canvas layer: a local transform (position, rotation, scale about the pivot
+/// at the origin), visibility, colour modulation inherited by children (`modulate`) and its own
+/// (`self_modulate`), a z index relative to the parent's, drawing behind the parent, clipping of
+/// children to its own drawing, a material, and a retained draw list re-recorded only after
+/// queue_redraw().
+class CanvasItem {
+public:
+    CanvasItem() = default;
+    virtual ~CanvasItem();
+    CanvasItem(const CanvasItem&) = delete;
+    CanvasItem& operator=(const CanvasItem&) = delete;
+
+    // Children in drawing order; the item owns them.
+    template <class T>
+    T* add_child(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        adopt(std::move(child));
+        return raw;
+    }
+    /// Gives the child back to the caller; null when it is not a child.
+    std::unique_ptr<CanvasItem> remove_child(CanvasItem* child);
+    CanvasItem* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<CanvasItem>>& children() const { return children_; }
+
+    Vec2 position;
+    float rotation = 0;  ///< radians, clockwise on screen
+    Vec2 scale{1, 1};
+    bool visible = true;
+    Color modulate;       ///< multiplies this item and everything under it
+    Color self_modulate;  ///< multiplies this item's own drawing only
+    int z_index = 0;
+    bool z_as_relative = true;
+    bool show_behind_parent = false;
+    bool clip_children = false;
+    std::shared_ptr<Material> material;
+    bool use_parent_material = false;
+    uint32_t light_mask = 1;  ///< lit by lights whose item_cull_mask shares a bit
+
+    Transform2D transform() const { return Transform2D::from_parts(position, rotation, scale); }
+    /// The transform to the canvas layer's space.
+    Transform2D global_transform() const;
+    bool is_visible_in_tree() const;
+
+    void queue_redraw() { dirty_ = true; }
+    /// The retained drawing, recorded now if a redraw was asked.
+    const Canvas& canvas() const;
+
+    /// What the renderer asks of each visible item: by default its retained drawing. Kinds that draw
+    /// otherwise (instanced batches, particles, screen copies) override it.
+    virtual void render(RenderContext& ctx) const;
+    /// Lights answer with their light as the renderer sees it (xf: the item's transform to target
+    /// pixels) and which items they light; everything else says no.
+    virtual bool light(const Transform2D& /*xf*/, LightData& /*out*/, uint32_t& /*cull_mask*/) const { return false; }
+
+protected:
+    /// Records this item's drawing; runs on the first render after queue_redraw().
+    virtual void draw(Canvas& /*canvas*/) {}
+
+private:
+    void adopt(std::unique_ptr<CanvasItem> child);
+
+    CanvasItem* parent_ = nullptr;
+    std::vector<std::unique_ptr<CanvasItem>> children_;
+    mutable Canvas canvas_;
+    mutable bool dirty_ = true;
+};
+
+}  // namespace quenlark::engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/color.h"
+#include "engine/gfx/math2d.h"
+#include "engine/gfx/render_frame.h"
+
+namespace quenlark::engine {
+
+/// How the base size meets the window.
+enum class ContentScaleMode : uint8_t {
+    VIEWPORT,      ///< draw at the base size, then scale the finished picture to the window
+    CANVAS_ITEMS,  ///< draw directly at the window's resolution, the canvas scaled to it
+};
+
+/// What happens when the window's shape differs from the base size's.
+enum class ContentScaleAspect : uint8_t {
+    KEEP,    ///< the base size exactly, with black bars
+    EXPAND,  ///< the base size always fits; the visible area grows along the longer side
+};
+
+/// The window's drawing area: base size, content scaling, clear colour and the flags the game sets.
+struct Viewport {
+    Vec2 base_size{1280, 720};
+    ContentScaleMode mode = ContentScaleMode::CANVAS_ITEMS;
+    ContentScaleAspect aspect = ContentScaleAspect::EXPAND;
+    int window_width = 1280;
+    int window_height = 720;
+    Color clear_color{0.3f, 0.3f, 0.3f, 1};
+    bool hdr_2d = false;  ///< accepted; drawing stays 8-bit unless the backend was made with HDR
+    int msaa_2d = 0;      ///< accepted; 2D draws without multisampling
+
+    /// The canvas area the player sees, in base units: from (0, 0), the base size or more.
+    Rect2 visible_rect() const;
+    /// Where the picture lands in the window, in window pixels.
+    IRect present_rect() const;
+    /// The size of the picture drawn: the visible size (VIEWPORT) or the window's pixels (CANVAS_ITEMS).
+    Vec2 target_size() const;
+    /// Canvas units to target pixels.
+    Transform2D canvas_transform() const;
+    /// A window pixel to canvas units (for pointer positions).
+    Vec2 window_to_canvas(Vec2 window_point) const;
+};
+
+}  // namespace quenlark::engine
