@@ -1,0 +1,78 @@
+// Draws the canvas demo scene and writes a frame of it as PNG.
+//   quenlark-canvas-demo [--out=PATH] [--frames=N] [--headless] [--show]
+// Under a display (Xvfb in CI) it renders with OpenGL; --headless uses the null backend and prints
+// what would have been drawn.
+
+#include "demo_scene.h"
+
+#include "engine/canvas/canvas_renderer.h"
+#include "engine/canvas/viewport.h"
+#include "engine/gfx/render_backend.h"
+#include "engine/platform/gl_window.h"
+#include "engine/platform/image_codec.h"
+
+#include "base/log.h"
+#include "base/paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+using namespace quenlark;
+using namespace quenlark::engine;
+
+int main(int argc, char** argv) {
+    std::string out = "canvas-demo.png";
+    int frames = demo::DEMO_FRAMES;
+    bool headless = false, show = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a.rfind("--out=", 0) == 0) out = std::string(a.substr(6));
+        else if (a.rfind("--frames=", 0) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
+        else if (a == "--headless") headless = true;
+        else if (a == "--show") show = true;
+        else {
+            std::fprintf(stderr, "usage: quenlark-canvas-demo [--out=PATH] [--frames=N] [--headless] [--show]\n");
+            return 2;
+        }
+    }
+
+    Viewport viewport;
+    viewport.clear_color = {0.05f, 0.05f, 0.1f, 1};
+    std::unique_ptr<GlWindow> window;
+    std::unique_ptr<RenderBackend> backend;
+    if (!headless) {
+        std::string error;
+        window = GlWindow::create(viewport.window_width, viewport.window_height, show, &error);
+        if (window) backend = make_gl_backend(GlWindow::proc_getter(), {}, &error);
+        if (!backend) {
+            log_error("CanvasDemo: no OpenGL (%s)", error.c_str());
+            return 1;
+        }
+    } else {
+        backend = std::make_unique<NullBackend>();
+    }
+
+    demo::DemoScene scene = demo::build_demo_scene();
+    CanvasRenderer renderer;
+    for (int f = 0; f < frames; ++f) {
+        scene.advance(1.0 / 60.0);
+        renderer.render(viewport, scene.layer_list, *backend, float(scene.time));
+        if (window) {
+            backend->present(viewport.window_width, viewport.window_height, viewport.present_rect());
+            window->swap();
+        }
+    }
+    const RenderFrame& frame = renderer.frame();
+    log_info("CANVAS_DEMO frames %d, draw calls %zu, vertices %zu, lights %zu", frames, frame.draw_count(),
+             frame.vertices.size(), frame.lights.size());
+    Image shot = backend->capture();
+    Result<std::string> png = encode_png(shot);
+    if (!png.ok || !write_text_file(out, png.value)) {
+        log_error("CanvasDemo: cannot write %s", out.c_str());
+        return 1;
+    }
+    log_info("CANVAS_DEMO wrote %s", out.c_str());
+    return 0;
+}
