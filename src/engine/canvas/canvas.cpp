@@ -455,10 +455,23 @@ std::vector<uint32_t> triangulate_polygon(std::span<const Vec2> points) {
     std::vector<uint32_t> ring(n);
     for (size_t i = 0; i < n; ++i) ring[i] = uint32_t(i);
     const float orient = signed_area(points) >= 0 ? 1.0f : -1.0f;
+    // Points on an ear's edges count as inside: a reflex corner touching the cut would otherwise let
+    // the ear cover the notch behind it. Copies of the ear's own corners do not count.
     auto inside = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+        if (p == a || p == b || p == c) return false;
         float d1 = (b - a).cross(p - a) * orient, d2 = (c - b).cross(p - b) * orient, d3 = (a - c).cross(p - c) * orient;
-        return d1 > 0 && d2 > 0 && d3 > 0;
+        return d1 >= 0 && d2 >= 0 && d3 >= 0;
     };
+    // Edges that cross (not just touch at shared corners) leave no inside to fill.
+    auto crosses = [](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+        float d1 = (b - a).cross(c - a), d2 = (b - a).cross(d - a), d3 = (d - c).cross(a - c), d4 = (d - c).cross(b - c);
+        return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+    };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
+            if (crosses(points[i], points[i + 1], points[j], points[(j + 1) % n])) return out;
+        }
     size_t guard = 0;
     while (ring.size() > 3 && guard++ < n * n) {
         bool cut = false;
