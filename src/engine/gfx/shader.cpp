@@ -296,6 +296,7 @@ Result<std::shared_ptr<Shader>> Shader::from_source(std::string name, std::strin
         for (size_t k = 0; k <= decl.size(); ++k) {
             char c = k < decl.size() ? decl[k] : ' ';
             if (c == '[') {
+                if (!word.empty()) words.push_back(word);
                 is_array = true;
                 count = std::atoi(decl.c_str() + k + 1);
                 break;
