@@ -1,0 +1,221 @@
+// The OpenGL backend under a real context (Xvfb in CI): pixels as captured, every shader file of the
+// resource tree compiling, and the demo scene against its golden image.
+
+#include "demo_scene.h"
+
+#include "engine/canvas/canvas_renderer.h"
+#include "engine/canvas/nodes.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/render_backend.h"
+#include "engine/platform/gl_window.h"
+#include "engine/platform/image_codec.h"
+
+#include "base/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace quenlark::engine {
+namespace {
+
+class GlTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        window_ = GlWindow::create(1280, 720, false, &error).release();
+        if (window_) backend_ = make_gl_backend(GlWindow::proc_getter(), {}, &error).release();
+    }
+    static void TearDownTestSuite() {
+        delete backend_;
+        delete window_;
+        backend_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!backend_) GTEST_SKIP() << "no OpenGL 3.3 context (no display?)";
+    }
+
+    CanvasLayer* layer(int index = 0) {
+        layers_.push_back(std::make_unique<CanvasLayer>(index));
+        list_.push_back(layers_.back().get());
+        return list_.back();
+    }
+    Image render(float time = 0) {
+        renderer_.render(viewport_, list_, *backend_, time);
+        return backend_->capture();
+    }
+
+    static GlWindow* window_;
+    static RenderBackend* backend_;
+    Viewport viewport_;
+    CanvasRenderer renderer_;
+    std::vector<std::unique_ptr<CanvasLayer>> layers_;
+    std::vector<CanvasLayer*> list_;
+};
+GlWindow* GlTest::window_ = nullptr;
+RenderBackend* GlTest::backend_ = nullptr;
+
+std::shared_ptr<Material> material_of(const char* src) {
+    auto sh = Shader::from_source("test", src);
+    EXPECT_TRUE(sh.ok) << sh.error;
+    return std::make_shared<Material>(sh.value);
+}
+
+MaterialRect* rect(CanvasLayer& l, Rect2 r, Color c) {
+    auto m = std::make_unique<MaterialRect>();
+    m->position = r.position;
+    m->set_size(r.size);
+    m->set_color(c);
+    return l.add_child(std::move(m));
+}
+
+uint8_t channel(const Image& img, int x, int y, int c) { return img.pixels()[(size_t(y) * img.width() + x) * 4 + c]; }
+
+TEST_F(GlTest, CapturesTopRowFirstWithFloatColoursBlendsAndCoverage) {
+    viewport_.clear_color = {0, 0, 0, 1};
+    CanvasLayer* l = layer();
+    rect(*l, {0, 0, 20, 10}, {1, 0, 0, 1});
+    // 2.0 times 0.5: a colour clamped to 1 before the multiply would give 128.
+    MaterialRect* bright = rect(*l, {100, 100, 10, 10}, {2, 0, 0, 1});
+    bright->self_modulate = {0.5f, 1, 1, 1};
+    auto add = std::make_shared<Material>();
+    add->set_blend(BlendMode::ADD);
+    rect(*l, {200, 200, 10, 10}, {0, 0.5f, 0, 1});
+    rect(*l, {200, 200, 10, 10}, {0, 0.25f, 0, 1})->material = add;
+    // A coverage atlas draws as white with the coverage as alpha.
+    Image cov = Image::blank(2, 1, ImageFormat::R8);
+    cov.set_pixel(0, 0, {0, 0, 0, 1});
+    auto atlas = Texture::from_image(std::move(cov), {TextureFilter::NEAREST, TextureWrap::CLAMP, false, true});
+    struct Glyphs : CanvasItem {
+        std::shared_ptr<Texture> atlas;
+        void draw(Canvas& c) override {
+            const GlyphQuad q[] = {{{300, 300, 10, 10}, {0, 0, 0.5f, 1}}, {{310, 300, 10, 10}, {0.5f, 0, 0.5f, 1}}};
+            c.draw_glyphs(atlas, q, {0, 0, 1, 1});
+        }
+    };
+    auto glyphs = std::make_unique<Glyphs>();
+    glyphs->atlas = atlas;
+    l->add_child(std::move(glyphs));
+
+    Image img = render();
+    ASSERT_EQ(img.width(), 1280);
+    EXPECT_EQ(channel(img, 5, 5, 0), 255);
+    EXPECT_EQ(channel(img, 5, 15, 0), 0);
+    EXPECT_EQ(channel(img, 105, 105, 0), 255);
+    EXPECT_NEAR(channel(img, 205, 205, 1), 191, 1);
+    EXPECT_EQ(channel(img, 305, 305, 2), 255);
+    EXPECT_EQ(channel(img, 315, 305, 2), 0);
+
+    // A glyph added to the atlas in place shows at the next frame.
+    Image dot = Image::blank(1, 1, ImageFormat::R8);
+    dot.fill({1, 1, 1, 1});
+    ASSERT_TRUE(atlas->update_region(dot, 1, 0));
+    img = render();
+    EXPECT_EQ(channel(img, 315, 305, 2), 255);
+}
+
+TEST_F(GlTest, ScreenReadsSeeEverythingDrawnBeforeThem) {
+    viewport_.clear_color = {0, 0, 0, 1};
+    CanvasLayer* l = layer();
+    auto mirror = material_of("void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV + vec2(0.0, -50.0) * SCREEN_PIXEL_SIZE); }");
+    rect(*l, {0, 0, 40, 40}, {1, 0, 0, 1});
+    rect(*l, {0, 50, 40, 40}, {1, 1, 1, 1})->material = mirror;  // copies the red above
+    rect(*l, {0, 0, 40, 40}, {0, 1, 0, 1});
+    rect(*l, {50, 50, 40, 40}, {1, 1, 1, 1})->material = mirror;  // sees the green now, at x 50..90: black
+    rect(*l, {0, 100, 40, 40}, {1, 1, 1, 1})->material = mirror;  // sees the first mirror's red
+    Image img = render();
+    EXPECT_EQ(channel(img, 20, 70, 0), 255);
+    EXPECT_EQ(channel(img, 20, 70, 1), 0);
+    EXPECT_EQ(channel(img, 70, 70, 1), 0);
+    EXPECT_EQ(channel(img, 20, 120, 0), 255);
+    EXPECT_EQ(channel(img, 20, 20, 1), 255);
+}
+
+TEST_F(GlTest, PointLightsBrightenWhatTheyReachOnly) {
+    viewport_.clear_color = {0, 0, 0, 1};
+    CanvasLayer* l = layer();
+    rect(*l, {0, 0, 400, 100}, {0.25f, 0.25f, 0.25f, 1});
+    auto light = std::make_unique<PointLight>();
+    light->light_texture = Texture::from_image(Image::filled(4, 4, {1, 1, 1, 1}));
+    light->texture_scale = 20;  // 80 px across
+    light->color = {1, 0.5f, 0, 1};
+    light->energy = 2;
+    light->height = 1000;  // from straight above: full strength
+    light->position = {100, 50};
+    l->add_child(std::move(light));
+    Image img = render();
+    EXPECT_NEAR(channel(img, 100, 50, 0), 191, 2);  // 0.25 + 0.25 * 1 * 2
+    EXPECT_NEAR(channel(img, 100, 50, 2), 64, 1);
+    EXPECT_NEAR(channel(img, 300, 50, 0), 64, 1);
+}
+
+TEST_F(GlTest, EveryShaderInTheResourceTreeCompiles) {
+    std::filesystem::path root = std::filesystem::path(QL_SOURCE_DIR) / "res";
+    int checked = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / "shaders")) {
+        if (e.path().extension() != ".glsl") continue;
+        std::string rel = std::filesystem::relative(e.path(), root).replace_extension().generic_string();
+        SCOPED_TRACE(rel);
+        auto text = read_text_file(e.path());
+        ASSERT_TRUE(text);
+        auto sh = Shader::from_source(rel, *text);
+        ASSERT_TRUE(sh.ok) << sh.error;
+        layers_.clear();
+        list_.clear();
+        rect(*layer(), {0, 0, 10, 10}, {1, 1, 1, 1})->material = std::make_shared<Material>(sh.value);
+        render();
+        EXPECT_FALSE(sh.value->gpu().failed);
+        EXPECT_NE(sh.value->gpu().program, 0u);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(GlTest, TheDemoSceneMatchesItsGoldenImage) {
+    viewport_.clear_color = {0.05f, 0.05f, 0.1f, 1};
+    demo::DemoScene scene = demo::build_demo_scene();
+    for (int f = 0; f < demo::DEMO_FRAMES; ++f) {
+        scene.advance(1.0 / 60.0);
+        renderer_.render(viewport_, scene.layer_list, *backend_, float(scene.time));
+    }
+    Image shot = backend_->capture();
+    std::filesystem::path golden = std::filesystem::path(QL_TEST_DATA_DIR) / "golden" / "canvas_demo.png";
+    if (std::getenv("QL_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(write_text_file(golden, encode_png(shot).value));
+        GTEST_SKIP() << "golden image written";
+    }
+    auto bytes = read_text_file(golden);
+    ASSERT_TRUE(bytes) << golden;
+    Result<Image> want = decode_image(*bytes);
+    ASSERT_TRUE(want.ok);
+    ASSERT_EQ(want.value.width(), shot.width());
+    ASSERT_EQ(want.value.height(), shot.height());
+    // Software rasterisers may differ by a few levels on edges and in blurred reads: count a pixel
+    // as different only past 24 levels in a channel, and allow a few such pixels.
+    size_t differing = 0;
+    double total = 0;
+    const auto& a = shot.pixels();
+    const auto& b = want.value.pixels();
+    for (size_t i = 0; i < a.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            int d = std::abs(int(a[i + c]) - int(b[i + c]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+        differing += worst > 24;
+    }
+    double pixels = double(a.size() / 4);
+    double mean = total / (pixels * 3);
+    if (differing > pixels * 0.005 || mean > 1.5) {
+        auto out = std::filesystem::temp_directory_path() / "canvas_demo.actual.png";
+        (void)write_text_file(out, encode_png(shot).value);
+        ADD_FAILURE() << differing << " pixels differ, mean difference " << mean << "; the frame is in " << out;
+    }
+}
+
+}  // namespace
+}  // namespace quenlark::engine
