@@ -306,12 +306,13 @@ void CpuParticles::step(float h) {
         if (!p.alive) continue;
         Vec2 accel = gravity;
         if (p.radial != 0) accel += (p.pos - centre).normalized() * p.radial;
+        Vec2 before = p.vel;
         p.vel += accel * h;
         if (p.damping > 0) {
             float s = p.vel.length();
             if (s > 0) p.vel *= std::max(0.0f, s - p.damping * h) / s;
         }
-        p.pos += p.vel * h;
+        p.pos += (before + p.vel) * (0.5f * h);  // exact under constant acceleration, at any step
     }
     if (one_shot && emitting_) {
         bool pending = false;

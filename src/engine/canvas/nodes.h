@@ -192,6 +192,8 @@ public:
     /// Moves the particles on by dt seconds and refreshes the batch.
     void advance(double dt);
     int alive_count() const { return alive_; }
+    /// The live particles as drawn: unit quads scaled and centred on each particle.
+    const std::vector<Instance>& instances() const { return buffer_.instances(); }
 
     void render(RenderContext& ctx) const override;
 
