@@ -96,7 +96,7 @@ void CanvasRenderer::walk(const CanvasItem& item, const Transform2D& parent_xf, 
     for (const auto& child : item.children())
         if (child->show_behind_parent) walk(*child, xf, mod, z, clip, material);
 
-    entries_.push_back({&item, xf, mul(mod, item.self_modulate), material, z, clip});
+    entries_.push_back({&item, xf, mul(mod, item.self_modulate), material, z, clip, uint32_t(entries_.size())});
 
     int child_clip = clip;
     if (item.clip_children) {
@@ -112,11 +112,14 @@ void CanvasRenderer::walk(const CanvasItem& item, const Transform2D& parent_xf, 
 void CanvasRenderer::build(const Viewport& viewport, std::span<CanvasLayer* const> layers, float time) {
     target_size_ = viewport.target_size();
     builder_.begin(target_size_, viewport.clear_color, time);
+    // Insertion sort: stable, in place (std::stable_sort takes a buffer each call), and layers are few.
     sorted_.assign(layers.begin(), layers.end());
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const CanvasLayer* a, const CanvasLayer* b) { return a->layer < b->layer; });
+    for (size_t i = 1; i < sorted_.size(); ++i)
+        for (size_t j = i; j > 0 && sorted_[j] && sorted_[j - 1] && sorted_[j]->layer < sorted_[j - 1]->layer; --j)
+            std::swap(sorted_[j], sorted_[j - 1]);
     const Transform2D canvas_xf = viewport.canvas_transform();
 
-    RenderContext ctx(builder_);
+    RenderContext& ctx = ctx_;
     ctx.time_ = time;
     ctx.target_size_ = target_size_;
     for (CanvasLayer* layer : sorted_) {
@@ -126,7 +129,9 @@ void CanvasRenderer::build(const Viewport& viewport, std::span<CanvasLayer* cons
         light_masks_.clear();
         const Transform2D layer_xf = canvas_xf * layer->transform();
         for (const auto& child : layer->root().children()) walk(*child, layer_xf, {1, 1, 1, 1}, 0, -1, nullptr);
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });
+        // Ties keep tree order through the walk index, so the sort needs no buffer of its own.
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; });
 
         // Lights of the layer shade every item of it whose mask they share.
         uint16_t light_first = uint16_t(frame_.lights.size());

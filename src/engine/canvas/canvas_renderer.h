@@ -66,12 +66,14 @@ private:
         const Material* material;
         int z;
         int clip;  // index into clips_, -1 for none
+        uint32_t order;  // position in tree order
     };
     void walk(const CanvasItem& item, const Transform2D& parent_xf, const Color& parent_mod, int parent_z, int clip,
               const Material* parent_material);
 
     RenderFrame frame_;
     FrameBuilder builder_{frame_};
+    RenderContext ctx_{builder_};  // kept, so its scratch lists keep their room between frames
     std::vector<Entry> entries_;
     std::vector<IRect> clips_;
     std::vector<CanvasLayer*> sorted_;

@@ -55,6 +55,7 @@ public:
     Image capture() override;
     void present(int window_width, int window_height, const IRect& dest) override;
     size_t last_draw_calls() const override { return draw_calls_; }
+    void wait_idle() override { gl.Finish(); }
 
 private:
     struct Target {

@@ -23,6 +23,8 @@ public:
     virtual void present(int window_width, int window_height, const IRect& dest) = 0;
     /// Draw calls of the last rendered frame.
     virtual size_t last_draw_calls() const = 0;
+    /// Returns once the GPU has finished everything asked so far (for timing).
+    virtual void wait_idle() {}
 };
 
 /// Renders nothing and records what it was asked: the last frame's commands, its geometry and how
