@@ -1,27 +1,11 @@
-// A steady canvas frame allocates nothing: counted by replacing the global allocator in this test
-// program (the count is read only inside the measured frame).
+// A steady canvas frame allocates nothing, counted by the test program's allocator.
 
 #include "engine/canvas/canvas_renderer.h"
 #include "engine/canvas/nodes.h"
 #include "engine/gfx/material.h"
+#include "support/allocations.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace quenlark::engine {
 namespace {
@@ -71,9 +55,9 @@ TEST(CanvasFrame, ASteadySceneAllocatesNothingPerFrame) {
         renderer.render(v, list, backend, float(i) / 60.0f);
     };
     for (int i = 0; i < 120; ++i) frame(i);  // lists grow to the scene's size
-    long before = g_allocations.load();
+    long before = allocations_so_far();
     frame(120);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations_so_far() - before, 0);
     EXPECT_GT(backend.last_frame().draw_count(), 3u);
 }
 

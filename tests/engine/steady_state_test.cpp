@@ -1,5 +1,6 @@
 #include "engine/input_event.h"
 #include "engine/scene_tree.h"
+#include "support/allocations.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace {
 std::atomic<long> g_allocations{0};
 }
+long allocations_so_far() { return g_allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/color.h"
-#include "engine/gfx/math2d.h"
+#include "engine/gfx/transform_2d.h"
 #include "engine/gfx/render_frame.h"
 
 namespace quenlark::engine {

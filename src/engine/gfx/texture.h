@@ -2,7 +2,7 @@
 
 #include "base/result.h"
 #include "engine/gfx/image.h"
-#include "engine/gfx/math2d.h"
+#include "engine/gfx/transform_2d.h"
 
 #include <cstdint>
 #include <memory>
