@@ -7,7 +7,7 @@
 #include "engine/canvas/nodes.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_backend.h"
-#include "engine/platform/gl_window.h"
+#include "engine/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,9 +95,14 @@ void run(benchmark::State& state, RenderBackend& backend) {
 }
 
 void BM_CanvasFrameGl(benchmark::State& state) {
-    static std::unique_ptr<GlWindow> window = GlWindow::create(1280, 720, false);
-    static std::unique_ptr<RenderBackend> backend =
-        window ? make_gl_backend(GlWindow::proc_getter(), {}) : std::unique_ptr<RenderBackend>{};
+    static std::unique_ptr<Window> window = [] {
+        WindowConfig config;
+        config.hidden = true;
+        config.vsync = false;
+        auto opened = open_gl_window(config);
+        return opened.ok ? std::move(opened.value) : nullptr;
+    }();
+    static std::unique_ptr<RenderBackend> backend = window ? make_gl_backend(*window) : nullptr;
     if (!backend) {
         state.SkipWithError("no OpenGL 3.3 context (run under xvfb-run)");
         return;

@@ -7,8 +7,8 @@
 #include "engine/canvas/nodes.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_backend.h"
-#include "engine/platform/gl_window.h"
 #include "engine/platform/image_codec.h"
+#include "engine/window.h"
 
 #include "base/paths.h"
 
@@ -24,9 +24,13 @@ namespace {
 class GlTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        window_ = GlWindow::create(1280, 720, false, &error).release();
-        if (window_) backend_ = make_gl_backend(GlWindow::proc_getter(), {}, &error).release();
+        WindowConfig config;
+        config.hidden = true;
+        config.vsync = false;
+        auto opened = open_gl_window(config);
+        if (!opened.ok) return;
+        window_ = opened.value.release();
+        backend_ = make_gl_backend(*window_).release();
     }
     static void TearDownTestSuite() {
         delete backend_;
@@ -48,14 +52,14 @@ protected:
         return backend_->capture();
     }
 
-    static GlWindow* window_;
+    static Window* window_;
     static RenderBackend* backend_;
     Viewport viewport_;
     CanvasRenderer renderer_;
     std::vector<std::unique_ptr<CanvasLayer>> layers_;
     std::vector<CanvasLayer*> list_;
 };
-GlWindow* GlTest::window_ = nullptr;
+Window* GlTest::window_ = nullptr;
 RenderBackend* GlTest::backend_ = nullptr;
 
 std::shared_ptr<Material> material_of(const char* src) {

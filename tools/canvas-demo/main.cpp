@@ -8,8 +8,8 @@
 #include "engine/canvas/canvas_renderer.h"
 #include "engine/canvas/viewport.h"
 #include "engine/gfx/render_backend.h"
-#include "engine/platform/gl_window.h"
 #include "engine/platform/image_codec.h"
+#include "engine/window.h"
 
 #include "base/log.h"
 #include "base/paths.h"
@@ -40,12 +40,21 @@ int main(int argc, char** argv) {
 
     Viewport viewport;
     viewport.clear_color = {0.05f, 0.05f, 0.1f, 1};
-    std::unique_ptr<GlWindow> window;
+    std::unique_ptr<Window> window;
     std::unique_ptr<RenderBackend> backend;
     if (!headless) {
-        std::string error;
-        window = GlWindow::create(viewport.window_width, viewport.window_height, show, &error);
-        if (window) backend = make_gl_backend(GlWindow::proc_getter(), {}, &error);
+        WindowConfig config;
+        config.title = "Quenlark canvas demo";
+        config.size = {viewport.window_width, viewport.window_height};
+        config.hidden = !show;
+        config.vsync = false;
+        config.resizable = false;
+        auto opened = open_gl_window(config);
+        std::string error = opened.error;
+        if (opened.ok) {
+            window = std::move(opened.value);
+            backend = make_gl_backend(*window, {}, &error);
+        }
         if (!backend) {
             log_error("CanvasDemo: no OpenGL (%s)", error.c_str());
             return 1;

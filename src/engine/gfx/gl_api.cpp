@@ -6,7 +6,7 @@ namespace quenlark::engine {
 
 GlApi gl;
 
-bool load_gl(GlProcGetter getter) {
+bool load_gl(const GlProcGetter& getter) {
     GlApi loaded;
     const char* missing = nullptr;
 #define QL_GL_LOAD(type, name)                                            \

@@ -2,6 +2,8 @@
 
 #include <GL/glcorearb.h>
 
+#include <functional>
+
 namespace quenlark::engine {
 
 // Every GL entry point the renderer calls, name and type. Functions are loaded through the platform's
@@ -90,9 +92,10 @@ struct GlApi {
 /// The loaded entry points of the current context; all null until load_gl succeeds.
 extern GlApi gl;
 
-using GlProcGetter = void* (*)(const char* name);
-/// Loads every entry point through the getter (SDL_GL_GetProcAddress on desktop). False, with the
-/// first missing name logged, when the context lacks one.
-bool load_gl(GlProcGetter getter);
+/// The context's entry point of a name (the window's gl_proc_address); null when it has none.
+using GlProcGetter = std::function<void*(const char* name)>;
+/// Loads every entry point through the getter. False, with the first missing name logged, when the
+/// context lacks one.
+bool load_gl(const GlProcGetter& getter);
 
 }  // namespace quenlark::engine

@@ -3,6 +3,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_backend.h"
 #include "engine/gfx/texture.h"
+#include "engine/window.h"
 
 #include "base/log.h"
 
@@ -550,7 +551,7 @@ void GlBackend::present(int window_width, int window_height, const IRect& dest) 
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> make_gl_backend(GlProcGetter getter, const GlBackendOptions& options, std::string* error) {
+std::unique_ptr<RenderBackend> make_gl_backend(const GlProcGetter& getter, const GlBackendOptions& options, std::string* error) {
     if (!load_gl(getter)) {
         if (error) *error = "gl_functions";
         return nullptr;
@@ -558,6 +559,14 @@ std::unique_ptr<RenderBackend> make_gl_backend(GlProcGetter getter, const GlBack
     auto backend = std::make_unique<GlBackend>(options);
     if (!backend->init(error)) return nullptr;
     return backend;
+}
+
+std::unique_ptr<RenderBackend> make_gl_backend(const Window& window, const GlBackendOptions& options, std::string* error) {
+    if (!window.has_gl_context()) {
+        if (error) *error = "gl_functions";
+        return nullptr;
+    }
+    return make_gl_backend([&window](const char* name) { return window.gl_proc_address(name); }, options, error);
 }
 
 }  // namespace quenlark::engine

@@ -9,6 +9,8 @@
 
 namespace quenlark::engine {
 
+class Window;
+
 /// Draws built frames into an off-screen target, shows that target in the window and reads it back.
 /// The target is stored top row first at the frame's size.
 class RenderBackend {
@@ -51,7 +53,10 @@ struct GlBackendOptions {
 
 /// OpenGL 3.3 core (and the GLES 3 subset). Needs a current context; fails with "gl_functions" when
 /// entry points are missing and "gl_version" below 3.3.
-std::unique_ptr<RenderBackend> make_gl_backend(GlProcGetter getter, const GlBackendOptions& options,
+std::unique_ptr<RenderBackend> make_gl_backend(const GlProcGetter& getter, const GlBackendOptions& options,
+                                               std::string* error = nullptr);
+/// The same on a window's context.
+std::unique_ptr<RenderBackend> make_gl_backend(const Window& window, const GlBackendOptions& options = {},
                                                std::string* error = nullptr);
 
 }  // namespace quenlark::engine
