@@ -1,6 +1,8 @@
 // Scene-level behaviour of the canvas, read off the null backend's recorded frame: drawing order by
 // layer, z and tree, inherited colour, clipping, lights, screen copies and batching.
 
+#include "engine/app.h"
+#include "engine/canvas/canvas_frame_renderer.h"
 #include "engine/canvas/canvas_renderer.h"
 #include "engine/canvas/nodes.h"
 #include "engine/gfx/material.h"
@@ -61,7 +63,7 @@ std::vector<const void*> sources(const RenderFrame& f) {
 // Separate textures keep every box in a command of its own, so the order is visible.
 std::shared_ptr<Texture> own_texture() { return Texture::from_image(Image::filled(1, 1, {1, 1, 1, 1})); }
 
-Box* add_box(CanvasItem& parent, Color c = {1, 1, 1, 1}) {
+Box* add_box(Node& parent, Color c = {1, 1, 1, 1}) {
     auto b = std::make_unique<Box>(c);
     b->texture = own_texture();
     return parent.add_child(std::move(b));
@@ -71,16 +73,16 @@ TEST(CanvasScene, DrawsLayersByIndexThenZThenTreeOrderWithBehindParentFirst) {
     Scene s;
     CanvasLayer* front = s.layer(10);
     CanvasLayer* back = s.layer(-5);
-    Box* in_front = add_box(front->root());
-    Box* parent = add_box(back->root());
+    Box* in_front = add_box(*front);
+    Box* parent = add_box(*back);
     Box* child = add_box(*parent);
     Box* behind = add_box(*parent);
     behind->show_behind_parent = true;
-    Box* low = add_box(back->root());
+    Box* low = add_box(*back);
     low->z_index = -1;
     Box* raised_child = add_box(*low);
     raised_child->z_index = 2;  // relative: -1 + 2 = 1, above everything at 0
-    Box* absolute = add_box(back->root());
+    Box* absolute = add_box(*back);
     absolute->z_index = 0;
     Box* abs_child = add_box(*absolute);
     abs_child->z_as_relative = false;
@@ -110,11 +112,11 @@ TEST(CanvasScene, ColoursMultiplyDownTheTreeAndStayFloat) {
 TEST(CanvasScene, HiddenItemsAndTheirChildrenDrawNothing) {
     Scene s;
     CanvasLayer* l = s.layer(0);
-    Box* parent = add_box(l->root());
+    Box* parent = add_box(*l);
     add_box(*parent);
     parent->visible = false;
     CanvasLayer* off = s.layer(1);
-    add_box(off->root());
+    add_box(*off);
     off->visible = false;
     EXPECT_EQ(s.render().draw_count(), 0u);
 }
@@ -147,8 +149,8 @@ TEST(CanvasScene, LightsShadeTheItemsOfTheirLayerThatShareAMask) {
     Scene s;
     CanvasLayer* l = s.layer(0);
     auto glow = Texture::from_image(Image::filled(8, 8, {1, 1, 1, 1}));
-    Box* lit = add_box(l->root());
-    Box* unlit = add_box(l->root());
+    Box* lit = add_box(*l);
+    Box* unlit = add_box(*l);
     unlit->light_mask = 2;
     auto light = std::make_unique<PointLight>();
     light->light_texture = glow;
@@ -163,7 +165,7 @@ TEST(CanvasScene, LightsShadeTheItemsOfTheirLayerThatShareAMask) {
     off->enabled = false;
     l->add_child(std::move(off));
     CanvasLayer* other = s.layer(1);
-    Box* elsewhere = add_box(other->root());
+    Box* elsewhere = add_box(*other);
 
     const RenderFrame& f = s.render();
     ASSERT_EQ(f.lights.size(), 1u);
@@ -187,14 +189,14 @@ TEST(CanvasScene, EachScreenReadingDrawSeesAFreshCopyOfWhatCameBefore) {
     auto reader = std::make_shared<Material>(shader.value);
     Scene s;
     CanvasLayer* l = s.layer(0);
-    add_box(l->root());
-    Box* r1 = add_box(l->root());
+    add_box(*l);
+    Box* r1 = add_box(*l);
     r1->material = reader;
-    Box* r2 = add_box(l->root());  // sees r1's drawing too
+    Box* r2 = add_box(*l);  // sees r1's drawing too
     r2->material = reader;
-    add_box(l->root());
+    add_box(*l);
     l->add_child(std::make_unique<ScreenCopy>());  // an explicit copy already is fresh
-    Box* r3 = add_box(l->root());
+    Box* r3 = add_box(*l);
     r3->material = reader;
 
     const RenderFrame& f = s.render();
@@ -322,6 +324,59 @@ TEST(Viewport, ScalesTheBaseSizeToTheWindowInBothModes) {
     keep.window_height = 1080;
     EXPECT_EQ(keep.window_to_canvas({320, 0}), (Vec2{0, 0}));
     EXPECT_EQ(keep.window_to_canvas({1280, 540}), (Vec2{640, 360}));
+}
+
+TEST(CanvasTree, ItemsOutsideLayersDrawOnTheDefaultCanvasAndPlainNodesRestartTheChain) {
+    Node root("root");
+    Box* top = add_box(root);  // default canvas, layer 0
+    top->position = {10, 0};
+    Node* plain = top->add_child(std::make_unique<Node>("plain"));
+    Box* under_plain = add_box(*plain);  // not moved by `top`
+    auto* hud = root.add_child(std::make_unique<CanvasLayer>(0));
+    Box* in_hud = add_box(*hud);
+    auto* back = root.add_child(std::make_unique<CanvasLayer>(-1));
+    back->offset = {0, 50};
+    Box* in_back = add_box(*back);
+    auto* nested = in_back->add_child(std::make_unique<CanvasLayer>(5));
+    Box* in_nested = add_box(*nested);  // its own layer: not moved by `back`
+    Viewport v;
+    CanvasRenderer r;
+    r.build(v, root, 0);
+    const RenderFrame& f = r.frame();
+    std::vector<const void*> want = {in_back, top, under_plain, in_hud, in_nested};
+    EXPECT_EQ(sources(f), want);
+    auto first_vertex = [&](const void* src) {
+        for (const DrawCommand& c : f.commands)
+            if (c.source == src) return f.vertices[f.indices[c.first_index]].pos;
+        return Vec2{-1, -1};
+    };
+    EXPECT_EQ(first_vertex(under_plain).x, first_vertex(in_hud).x);
+    EXPECT_EQ(first_vertex(in_back).y, first_vertex(in_nested).y + 50);
+    EXPECT_EQ(under_plain->global_transform().origin, (Vec2{0, 0}));
+    EXPECT_EQ(top->global_transform_inverse().xform({10, 0}), (Vec2{0, 0}));
+}
+
+TEST(CanvasTree, TheAppsDrawingStepRecordsTheTreeHeadless) {
+    AppConfig config;
+    config.headless = true;
+    auto app = App::create(config);
+    ASSERT_TRUE(app.ok);
+    CanvasFrameRenderer renderer(app.value->window());
+    EXPECT_FALSE(renderer.has_gpu());
+    app.value->set_renderer(&renderer);
+    auto sparks = std::make_unique<CpuParticles>();
+    sparks->amount = 5;
+    sparks->explosiveness = 1;
+    sparks->set_process(true);  // moved on by the tree's frames
+    CpuParticles* p = app.value->tree().root()->add_child(std::move(sparks));
+    p->restart();
+    add_box(*app.value->tree().root());
+    for (int i = 0; i < 3; ++i) app.value->step();
+    EXPECT_EQ(p->alive_count(), 5);
+    const auto& null = static_cast<NullBackend&>(renderer.backend());
+    EXPECT_EQ(null.frames(), 3);
+    EXPECT_EQ(null.last_frame().draw_count(), 2u);
+    EXPECT_EQ(renderer.capture().width(), 1280);
 }
 
 }  // namespace

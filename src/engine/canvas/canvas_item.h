@@ -5,6 +5,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/transform_2d.h"
 #include "engine/gfx/render_frame.h"
+#include "engine/node.h"
 
 #include <memory>
 #include <vector>
@@ -18,24 +19,14 @@ class RenderContext;
 /// (`self_modulate`), a z index relative to the parent's, drawing behind the parent, clipping of
 /// children to its own drawing, a material, and a retained draw list re-recorded only after
 /// queue_redraw().
-class CanvasItem {
+class CanvasItem : public Node {
 public:
-    CanvasItem() = default;
-    virtual ~CanvasItem();
-    CanvasItem(const CanvasItem&) = delete;
-    CanvasItem& operator=(const CanvasItem&) = delete;
+    explicit CanvasItem(std::string name = "CanvasItem") : Node(std::move(name)) {}
+    ~CanvasItem() override;
 
-    // Children in drawing order; the item owns them.
-    template <class T>
-    T* add_child(std::unique_ptr<T> child) {
-        T* raw = child.get();
-        adopt(std::move(child));
-        return raw;
-    }
-    /// Gives the child back to the caller; null when it is not a child.
-    std::unique_ptr<CanvasItem> remove_child(CanvasItem* child);
-    CanvasItem* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<CanvasItem>>& children() const { return children_; }
+    /// The nearest canvas item above, or null at the top of a layer (plain nodes between items
+    /// break the chain: what lies under them starts again from the layer, as a top-level item).
+    const CanvasItem* parent_item() const;
 
     Vec2 position;
     float rotation = 0;  ///< radians, clockwise on screen
@@ -52,8 +43,9 @@ public:
     uint32_t light_mask = 1;  ///< lit by lights whose item_cull_mask shares a bit
 
     Transform2D transform() const { return Transform2D::from_parts(position, rotation, scale); }
-    /// The transform to the canvas layer's space.
+    /// The transform to the canvas layer's space, and back.
     Transform2D global_transform() const;
+    Transform2D global_transform_inverse() const { return global_transform().affine_inverse(); }
     bool is_visible_in_tree() const;
 
     void queue_redraw() { dirty_ = true; }
@@ -72,10 +64,6 @@ protected:
     virtual void draw(Canvas& /*canvas*/) {}
 
 private:
-    void adopt(std::unique_ptr<CanvasItem> child);
-
-    CanvasItem* parent_ = nullptr;
-    std::vector<std::unique_ptr<CanvasItem>> children_;
     mutable Canvas canvas_;
     mutable bool dirty_ = true;
 };

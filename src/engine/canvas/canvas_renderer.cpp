@@ -85,6 +85,16 @@ void RenderContext::copy_screen(const Rect2* rect, bool mipmaps) {
     builder_.copy_screen(rect ? xf_.xform_rect(*rect).intersection(full) : full, mipmaps, source_);
 }
 
+void CanvasRenderer::walk_node(const Node& node) {
+    if (dynamic_cast<const CanvasLayer*>(&node)) return;  // a layer of its own
+    if (const auto* item = dynamic_cast<const CanvasItem*>(&node)) {
+        walk(*item, layer_xf_, {1, 1, 1, 1}, 0, -1, nullptr);
+        return;
+    }
+    // A plain node: what lies under it starts again from the layer.
+    for (int i = 0; i < node.child_count(); ++i) walk_node(*node.child(i));
+}
+
 void CanvasRenderer::walk(const CanvasItem& item, const Transform2D& parent_xf, const Color& parent_mod, int parent_z,
                           int clip, const Material* parent_material) {
     if (!item.visible) return;
@@ -92,9 +102,12 @@ void CanvasRenderer::walk(const CanvasItem& item, const Transform2D& parent_xf, 
     Color mod = mul(parent_mod, item.modulate);
     int z = std::clamp(item.z_as_relative ? parent_z + item.z_index : item.z_index, Z_MIN, Z_MAX);
     const Material* material = item.use_parent_material ? parent_material : item.material.get();
+    const int n = item.child_count();
 
-    for (const auto& child : item.children())
-        if (child->show_behind_parent) walk(*child, xf, mod, z, clip, material);
+    for (int i = 0; i < n; ++i) {
+        const auto* child = dynamic_cast<const CanvasItem*>(item.child(i));
+        if (child && child->show_behind_parent) walk(*child, xf, mod, z, clip, material);
+    }
 
     entries_.push_back({&item, xf, mul(mod, item.self_modulate), material, z, clip, uint32_t(entries_.size())});
 
@@ -105,34 +118,62 @@ void CanvasRenderer::walk(const CanvasItem& item, const Transform2D& parent_xf, 
         clips_.push_back(r);
         child_clip = int(clips_.size() - 1);
     }
-    for (const auto& child : item.children())
-        if (!child->show_behind_parent) walk(*child, xf, mod, z, child_clip, material);
+    for (int i = 0; i < n; ++i) {
+        const Node* node = item.child(i);
+        const auto* child = dynamic_cast<const CanvasItem*>(node);
+        if (!child)
+            walk_node(*node);
+        else if (!child->show_behind_parent)
+            walk(*child, xf, mod, z, child_clip, material);
+    }
+}
+
+void CanvasRenderer::discover(const Node& node) {
+    for (int i = 0; i < node.child_count(); ++i) {
+        const Node* child = node.child(i);
+        if (const auto* layer = dynamic_cast<const CanvasLayer*>(child)) {
+            if (layer->visible) layers_.push_back({layer, layer->layer, uint32_t(layers_.size()), layer->transform()});
+        }
+        discover(*child);
+    }
+}
+
+void CanvasRenderer::build(const Viewport& viewport, const Node& root, float time) {
+    layers_.clear();
+    layers_.push_back({&root, 0, 0, Transform2D{}});  // the default canvas: first among layers of 0
+    discover(root);
+    draw_layers(viewport, time);
 }
 
 void CanvasRenderer::build(const Viewport& viewport, std::span<CanvasLayer* const> layers, float time) {
+    layers_.clear();
+    for (CanvasLayer* layer : layers) {
+        if (!layer) continue;
+        if (layer->visible) layers_.push_back({layer, layer->layer, uint32_t(layers_.size()), layer->transform()});
+        discover(*layer);
+    }
+    draw_layers(viewport, time);
+}
+
+void CanvasRenderer::draw_layers(const Viewport& viewport, float time) {
     target_size_ = viewport.target_size();
     builder_.begin(target_size_, viewport.clear_color, time);
     // Insertion sort: stable, in place (std::stable_sort takes a buffer each call), and layers are few.
-    sorted_.assign(layers.begin(), layers.end());
-    for (size_t i = 1; i < sorted_.size(); ++i)
-        for (size_t j = i; j > 0 && sorted_[j] && sorted_[j - 1] && sorted_[j]->layer < sorted_[j - 1]->layer; --j)
-            std::swap(sorted_[j], sorted_[j - 1]);
+    for (size_t i = 1; i < layers_.size(); ++i)
+        for (size_t j = i; j > 0 && layers_[j].index < layers_[j - 1].index; --j) std::swap(layers_[j], layers_[j - 1]);
     const Transform2D canvas_xf = viewport.canvas_transform();
 
     RenderContext& ctx = ctx_;
     ctx.time_ = time;
     ctx.target_size_ = target_size_;
-    for (CanvasLayer* layer : sorted_) {
-        if (!layer || !layer->visible) continue;
+    for (const LayerRef& layer : layers_) {
         entries_.clear();
         clips_.clear();
-        light_masks_.clear();
-        const Transform2D layer_xf = canvas_xf * layer->transform();
-        for (const auto& child : layer->root().children()) walk(*child, layer_xf, {1, 1, 1, 1}, 0, -1, nullptr);
+        layer_xf_ = canvas_xf * layer.xf;
+        for (int i = 0; i < layer.node->child_count(); ++i) walk_node(*layer.node->child(i));
         // Ties keep tree order through the walk index, so the sort needs no buffer of its own.
         std::sort(entries_.begin(), entries_.end(),
                   [](const Entry& a, const Entry& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; });
-
         // Lights of the layer shade every item of it whose mask they share.
         uint16_t light_first = uint16_t(frame_.lights.size());
         uint32_t light_union = 0;
@@ -174,6 +215,11 @@ void CanvasRenderer::build(const Viewport& viewport, std::span<CanvasLayer* cons
 void CanvasRenderer::render(const Viewport& viewport, std::span<CanvasLayer* const> layers, RenderBackend& backend,
                             float time) {
     build(viewport, layers, time);
+    backend.render(frame_);
+}
+
+void CanvasRenderer::render(const Viewport& viewport, const Node& root, RenderBackend& backend, float time) {
+    build(viewport, root, time);
     backend.render(frame_);
 }
 

@@ -52,9 +52,12 @@ private:
 /// a steady scene allocates nothing per frame.
 class CanvasRenderer {
 public:
-    /// Builds the frame for the layers (drawn in order of their index) and renders it.
+    /// Draws a tree: the items outside every layer on the default canvas (layer 0), then each canvas
+    /// layer found anywhere below the root, in order of layer index (ties in tree order).
+    void render(const Viewport& viewport, const Node& root, RenderBackend& backend, float time);
+    /// Draws the given layers (and the layers nested in them), in order of their index.
     void render(const Viewport& viewport, std::span<CanvasLayer* const> layers, RenderBackend& backend, float time);
-    /// Builds the frame only.
+    void build(const Viewport& viewport, const Node& root, float time);
     void build(const Viewport& viewport, std::span<CanvasLayer* const> layers, float time);
     const RenderFrame& frame() const { return frame_; }
 
@@ -65,9 +68,18 @@ private:
         Color modulate;
         const Material* material;
         int z;
-        int clip;  // index into clips_, -1 for none
+        int clip;        // index into clips_, -1 for none
         uint32_t order;  // position in tree order
     };
+    struct LayerRef {
+        const Node* node;
+        int index;
+        uint32_t order;
+        Transform2D xf;
+    };
+    void discover(const Node& node);
+    void draw_layers(const Viewport& viewport, float time);
+    void walk_node(const Node& node);
     void walk(const CanvasItem& item, const Transform2D& parent_xf, const Color& parent_mod, int parent_z, int clip,
               const Material* parent_material);
 
@@ -76,8 +88,8 @@ private:
     RenderContext ctx_{builder_};  // kept, so its scratch lists keep their room between frames
     std::vector<Entry> entries_;
     std::vector<IRect> clips_;
-    std::vector<CanvasLayer*> sorted_;
-    std::vector<uint32_t> light_masks_;
+    std::vector<LayerRef> layers_;
+    Transform2D layer_xf_;
     Vec2 target_size_;
 };
 

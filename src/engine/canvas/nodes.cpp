@@ -214,9 +214,9 @@ bool PointLight::light(const Transform2D& xf, LightData& out, uint32_t& cull_mas
     return true;
 }
 
-// ---- Curve
+// ---- FloatRamp
 
-float Curve::sample(float t) const {
+float FloatRamp::sample(float t) const {
     if (points.empty()) return 1;
     if (t <= points.front().offset) return points.front().value;
     if (t >= points.back().offset) return points.back().value;

@@ -149,7 +149,7 @@ public:
 };
 
 /// A small table of values over 0..1, sampled linearly; empty means 1 everywhere.
-struct Curve {
+struct FloatRamp {
     struct Point {
         float offset;
         float value;
@@ -179,7 +179,7 @@ public:
     float radial_accel_min = 0, radial_accel_max = 0;
     float damping_min = 0, damping_max = 0;  ///< speed lost per second
     float scale_min = 1, scale_max = 1;
-    Curve scale_curve;
+    FloatRamp scale_curve;
     Color color;
     Gradient color_ramp;  ///< over each particle's life; multiplies color; empty for none
     std::shared_ptr<Texture> texture;  ///< null: squares of one unit, scaled
@@ -196,6 +196,10 @@ public:
     const std::vector<Instance>& instances() const { return buffer_.instances(); }
 
     void render(RenderContext& ctx) const override;
+
+protected:
+    /// Inside a tree with processing on (set_process), the tree's frames move the particles.
+    void process(double dt) override { advance(dt); }
 
 private:
     struct P {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/app.h"
+#include "engine/canvas/canvas_renderer.h"
+#include "engine/canvas/viewport.h"
+#include "engine/gfx/render_backend.h"
+
+#include <memory>
+
+namespace quenlark::engine {
+
+class Window;
+
+/// The application's drawing step: the scene tree's canvas drawn into the window with OpenGL, or,
+/// without a GPU (headless), recorded by the null backend. Shader time runs on the frame times.
+class CanvasFrameRenderer final : public FrameRenderer {
+public:
+    explicit CanvasFrameRenderer(const Window& window, const GlBackendOptions& options = {});
+
+    /// Base size, content scaling and clear colour; the window size is filled in each frame.
+    Viewport& viewport() { return viewport_; }
+    bool has_gpu() const { return has_gpu_; }
+    RenderBackend& backend() { return *backend_; }
+    const RenderFrame& frame() const { return renderer_.frame(); }
+    /// The last drawn frame as an 8-bit sRGB image (the clear colour when headless).
+    Image capture() { return backend_->capture(); }
+
+    void render(SceneTree& tree, const FrameInfo& info) override;
+
+private:
+    Viewport viewport_;
+    CanvasRenderer renderer_;
+    std::unique_ptr<RenderBackend> backend_;
+    bool has_gpu_ = false;
+    double time_ = 0;
+};
+
+}  // namespace quenlark::engine
