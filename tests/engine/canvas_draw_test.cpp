@@ -188,7 +188,7 @@ TEST(CanvasShapes, StyleBoxKeepsCornersInsideAndShadowReachesBySizeAndOffset) {
 
 TEST(CanvasShapes, GlyphRunsBecomeOneTexturedQuadEach) {
     auto atlas = Texture::from_image(Image::blank(64, 64, ImageFormat::R8));
-    const GlyphQuad glyphs[] = {{{0, 0, 8, 10}, {0, 0, 0.125f, 0.25f}}, {{9, 0, 8, 10}, {0.125f, 0, 0.125f, 0.25f}}};
+    const GlyphRect glyphs[] = {{{0, 0, 8, 10}, {0, 0, 0.125f, 0.25f}}, {{9, 0, 8, 10}, {0.125f, 0, 0.125f, 0.25f}}};
     Canvas c;
     c.draw_glyphs(atlas, glyphs, {1, 0.5f, 0, 1});
     EXPECT_EQ(c.indices().size(), 12u);

@@ -96,7 +96,7 @@ TEST_F(GlTest, CapturesTopRowFirstWithFloatColoursBlendsAndCoverage) {
     struct Glyphs : CanvasItem {
         std::shared_ptr<Texture> atlas;
         void draw(Canvas& c) override {
-            const GlyphQuad q[] = {{{300, 300, 10, 10}, {0, 0, 0.5f, 1}}, {{310, 300, 10, 10}, {0.5f, 0, 0.5f, 1}}};
+            const GlyphRect q[] = {{{300, 300, 10, 10}, {0, 0, 0.5f, 1}}, {{310, 300, 10, 10}, {0.5f, 0, 0.5f, 1}}};
             c.draw_glyphs(atlas, q, {0, 0, 1, 1});
         }
     };

@@ -1,6 +1,8 @@
 #include "demo_scene.h"
 
+#include "engine/canvas/text_run.h"
 #include "engine/gfx/material.h"
+#include "engine/text/font.h"
 
 #include <cmath>
 #include <numbers>
@@ -155,7 +157,7 @@ protected:
         c.draw_style_box(outline, {220, 110, 180, 70});
 
         // A glyph run: 5 x 7 cells scaled 4 times.
-        GlyphQuad run[6];
+        GlyphRect run[6];
         const char* text = "CANVAS";
         for (int i = 0; i < 6; ++i) {
             int g = int(std::string_view(GLYPHS).find(text[i]));
@@ -400,6 +402,23 @@ DemoScene build_demo_scene() {
         mat->set("size", Vec2{200, 110});
         glass->material = mat;
         world->add_child(std::move(glass));
+    }
+
+    // A text run through the text service: a shaped line of the game's font from its glyph atlas.
+    {
+        static FontLibrary fonts;  // fonts live as long as their library: here, the process
+        auto font = fonts.make_font({"res://fonts/Exo2.ttf", 700, {}, 1.5f, {}});
+        if (font.ok) {
+            auto text = std::make_unique<TextRun>();
+            text->set_font(font.value);
+            text->set_text("Quenlark canvas: text runs");
+            TextLayoutOptions opts;
+            opts.size = 30;
+            text->set_options(opts);
+            text->set_color({0.9f, 0.95f, 1, 1});
+            text->position = {620, 120};
+            world->add_child(std::move(text));
+        }
     }
 
     // Effects layer: a full-rect material animated by time.

@@ -435,11 +435,11 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& rect) {
     }
 }
 
-void Canvas::draw_glyphs(std::shared_ptr<Texture> atlas, std::span<const GlyphQuad> glyphs, const Color& color) {
+void Canvas::draw_glyphs(std::shared_ptr<Texture> atlas, std::span<const GlyphRect> glyphs, const Color& color) {
     if (!atlas || glyphs.empty()) return;
     use(atlas.get());
     hold(std::move(atlas));
-    for (const GlyphQuad& g : glyphs) {
+    for (const GlyphRect& g : glyphs) {
         uint32_t a = vertex(g.dst.position, g.uv.position, color);
         uint32_t b = vertex(g.dst.position + Vec2{g.dst.size.x, 0}, g.uv.position + Vec2{g.uv.size.x, 0}, color);
         uint32_t c = vertex(g.dst.end(), g.uv.end(), color);

@@ -43,7 +43,7 @@ struct StyleBox {
 };
 
 /// One glyph of a shaped text run: where it lands and which part of the atlas it shows.
-struct GlyphQuad {
+struct GlyphRect {
     Rect2 dst;  ///< in the item's space
     Rect2 uv;   ///< in 0..1 of the atlas
 };
@@ -90,7 +90,7 @@ public:
                           const Vec2 (&uvs)[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     void draw_style_box(const StyleBox& box, const Rect2& rect);
     /// A text run from a glyph atlas (coverage or colour), each glyph tinted with the colour.
-    void draw_glyphs(std::shared_ptr<Texture> atlas, std::span<const GlyphQuad> glyphs, const Color& color);
+    void draw_glyphs(std::shared_ptr<Texture> atlas, std::span<const GlyphRect> glyphs, const Color& color);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
