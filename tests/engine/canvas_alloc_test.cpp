@@ -25,7 +25,8 @@ TEST(CanvasFrame, ASteadySceneAllocatesNothingPerFrame) {
     auto tex = Texture::from_image(Image::filled(8, 8, {1, 1, 1, 1}));
     for (int i = 0; i < 20; ++i) layer.add_child(std::make_unique<Panel>())->position = {float(i * 10), 0};
     auto batch = std::make_unique<QuadBatch>();
-    for (int i = 0; i < 100; ++i) batch->edit_instances().push_back(Instance::of(Transform2D::translation({float(i), 0})));
+    for (int i = 0; i < 100; ++i)
+        batch->edit_instances().push_back(Instance::of(Transform2D::translation({float(i), 0})));
     layer.add_child(std::move(batch));
     auto light = std::make_unique<PointLight>();
     light->light_texture = tex;

@@ -143,7 +143,9 @@ TEST(CpuParticles, WorldParticlesStayBehindWhenTheEmitterMoves) {
     const RenderFrame& f = r.frame();
     ASSERT_EQ(f.draw_count(), 2u);
     // Drawn where they were born for the world emitter, with the emitter for the local one.
-    auto drawn = [&](const DrawCommand& c) { return c.transform.xform(c.instances->instances()[0].origin + Vec2{3, 3}); };
+    auto drawn = [&](const DrawCommand& c) {
+        return c.transform.xform(c.instances->instances()[0].origin + Vec2{3, 3});
+    };
     EXPECT_NEAR(drawn(f.commands[0]).x, 100, 4);
     EXPECT_NEAR(drawn(f.commands[1]).x, 300, 4);
 }

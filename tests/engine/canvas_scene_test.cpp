@@ -232,7 +232,8 @@ TEST(CanvasScene, EqualStateItemsShareOneDrawAndABatchOfThousandsIsOneDraw) {
     for (int i = 0; i < 500; ++i) l->add_child(std::make_unique<Box>(Color{1, 0, 0, 1}))->position = {float(i), 0};
     auto batch = std::make_unique<QuadBatch>();
     auto& inst = batch->edit_instances();
-    for (int i = 0; i < 20000; ++i) inst.push_back(Instance::of(Transform2D::translation({float(i % 100), float(i / 100)})));
+    for (int i = 0; i < 20000; ++i)
+        inst.push_back(Instance::of(Transform2D::translation({float(i % 100), float(i / 100)})));
     QuadBatch* b = l->add_child(std::move(batch));
     auto add = std::make_shared<Material>();
     add->set_blend(BlendMode::ADD);

@@ -124,7 +124,8 @@ TEST_F(GlTest, CapturesTopRowFirstWithFloatColoursBlendsAndCoverage) {
 TEST_F(GlTest, ScreenReadsSeeEverythingDrawnBeforeThem) {
     viewport_.clear_color = {0, 0, 0, 1};
     CanvasLayer* l = layer();
-    auto mirror = material_of("void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV + vec2(0.0, -50.0) * SCREEN_PIXEL_SIZE); }");
+    auto mirror = material_of(
+        "void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV + vec2(0.0, -50.0) * SCREEN_PIXEL_SIZE); }");
     rect(*l, {0, 0, 40, 40}, {1, 0, 0, 1});
     rect(*l, {0, 50, 40, 40}, {1, 1, 1, 1})->material = mirror;  // copies the red above
     rect(*l, {0, 0, 40, 40}, {0, 1, 0, 1});

@@ -91,8 +91,9 @@ TEST(TextureLoad, ReadsTheResourceTreeAndNamesWhatWentWrong) {
     Image img = Image::filled(5, 3, {0, 1, 0, 1});
     ASSERT_TRUE(write_text_file(dir / "ok.png", encode_png(img).value));
     ASSERT_TRUE(write_text_file(dir / "bad.png", "garbage"));
-    ASSERT_TRUE(write_text_file(dir / "icon.svg",
-                                R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="9"><rect width="7" height="9"/></svg>)"));
+    ASSERT_TRUE(write_text_file(
+        dir / "icon.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="9"><rect width="7" height="9"/></svg>)"));
     std::filesystem::path old = res_root();
     set_res_root(dir);
     auto ok = Texture::load("res://ok.png");
@@ -114,7 +115,8 @@ TEST(TextureLoad, ReadsTheResourceTreeAndNamesWhatWentWrong) {
 TEST(Texture, RegionUpdatesNeedAKeptPictureAndGrowTheDirtyArea) {
     auto fixed = Texture::from_image(Image::blank(8, 8, ImageFormat::R8));
     EXPECT_FALSE(fixed->update_region(Image::blank(2, 2, ImageFormat::R8), 0, 0));
-    auto atlas = Texture::from_image(Image::blank(8, 8, ImageFormat::R8), {TextureFilter::LINEAR, TextureWrap::CLAMP, false, true});
+    auto atlas = Texture::from_image(Image::blank(8, 8, ImageFormat::R8),
+                                     {TextureFilter::LINEAR, TextureWrap::CLAMP, false, true});
     atlas->uploaded();
     Image glyph = Image::blank(2, 2, ImageFormat::R8);
     glyph.fill({1, 1, 1, 1});

@@ -65,7 +65,8 @@ std::shared_ptr<Texture> skyline_picture() {
         int top = 40 + ((x / 16) * 37 % 60) - tower * 4;
         for (int y = 0; y < h; ++y) {
             if (y < top) continue;
-            bool window = (x % 16 > 3 && x % 16 < 12) && ((y - top) % 10 > 3 && (y - top) % 10 < 7) && ((x / 4 + y / 10) % 3 != 0);
+            bool window = (x % 16 > 3 && x % 16 < 12) && ((y - top) % 10 > 3 && (y - top) % 10 < 7) &&
+                          ((x / 4 + y / 10) % 3 != 0);
             img.set_pixel(x, y, window ? Color{1.0f, 0.85f, 0.4f, 1} : Color{0.12f, 0.1f, 0.22f, 1});
         }
     }
@@ -219,7 +220,8 @@ DemoScene build_demo_scene() {
     {
         Gradient sky;
         sky.add(0, {0.05f, 0.05f, 0.15f, 1}).add(1, {0.25f, 0.1f, 0.3f, 1});
-        auto sky_tex = Texture::from_image(gradient_image_1d(sky, 64), {TextureFilter::LINEAR, TextureWrap::CLAMP, false, false});
+        auto sky_tex =
+            Texture::from_image(gradient_image_1d(sky, 64), {TextureFilter::LINEAR, TextureWrap::CLAMP, false, false});
         auto sky_sprite = std::make_unique<Sprite>();
         sky_sprite->set_texture(sky_tex);
         sky_sprite->set_centered(false);

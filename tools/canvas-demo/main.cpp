@@ -28,10 +28,14 @@ int main(int argc, char** argv) {
     bool headless = false, show = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        if (a.rfind("--out=", 0) == 0) out = std::string(a.substr(6));
-        else if (a.rfind("--frames=", 0) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
-        else if (a == "--headless") headless = true;
-        else if (a == "--show") show = true;
+        if (a.rfind("--out=", 0) == 0)
+            out = std::string(a.substr(6));
+        else if (a.rfind("--frames=", 0) == 0)
+            frames = std::max(1, std::atoi(argv[i] + 9));
+        else if (a == "--headless")
+            headless = true;
+        else if (a == "--show")
+            show = true;
         else {
             std::fprintf(stderr, "usage: quenlark-canvas-demo [--out=PATH] [--frames=N] [--headless] [--show]\n");
             return 2;

@@ -8,8 +8,8 @@ namespace quenlark::engine {
 namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
-constexpr float FEATHER = 1.0f;       // width of the anti-aliasing fringe, in the item's units
-constexpr float MITER_LIMIT = 4.0f;   // longest sharp joint, in half widths; longer ones are bevelled
+constexpr float FEATHER = 1.0f;      // width of the anti-aliasing fringe, in the item's units
+constexpr float MITER_LIMIT = 4.0f;  // longest sharp joint, in half widths; longer ones are bevelled
 
 Color transparent(const Color& c) { return {c.r, c.g, c.b, 0}; }
 
@@ -64,7 +64,8 @@ Rect2 Canvas::bounds() const {
 void Canvas::use(const Texture* texture, const Texture* normal, const Texture* specular, const Color& specular_params) {
     if (!segments_.empty()) {
         Segment& s = segments_.back();
-        if (s.texture == texture && s.normal == normal && s.specular == specular && s.specular_params == specular_params)
+        if (s.texture == texture && s.normal == normal && s.specular == specular &&
+            s.specular_params == specular_params)
             return;
         if (s.index_count == 0) {
             s = Segment{texture, normal, specular, specular_params, uint32_t(indices_.size()), 0};
@@ -130,8 +131,8 @@ void Canvas::draw_rect(const Rect2& rect, const Color& color, bool filled, float
     draw_polygon(p, c);
     if (antialiased) {
         use(nullptr);
-        const Vec2 g[4] = {p[0] + Vec2{-FEATHER, -FEATHER}, p[1] + Vec2{FEATHER, -FEATHER}, p[2] + Vec2{FEATHER, FEATHER},
-                           p[3] + Vec2{-FEATHER, FEATHER}};
+        const Vec2 g[4] = {p[0] + Vec2{-FEATHER, -FEATHER}, p[1] + Vec2{FEATHER, -FEATHER},
+                           p[2] + Vec2{FEATHER, FEATHER}, p[3] + Vec2{-FEATHER, FEATHER}};
         for (int i = 0; i < 4; ++i) {
             int j = (i + 1) % 4;
             uint32_t a = vertex(p[i], {}, color), b = vertex(p[j], {}, color);
@@ -207,9 +208,11 @@ void Canvas::stroke(std::span<const Vec2> input, std::span<const Color> colors, 
         quad(a0, b0, b1, a1);
         if (style.antialiased) {
             Vec2 f = d.perpendicular() * FEATHER;
-            uint32_t ao = vertex(a + nrm + f, {ua, 0}, transparent(ca)), bo = vertex(b + nrm + f, {ub, 0}, transparent(cb));
+            uint32_t ao = vertex(a + nrm + f, {ua, 0}, transparent(ca)),
+                     bo = vertex(b + nrm + f, {ub, 0}, transparent(cb));
             quad(a0, ao, bo, b0);
-            uint32_t ai = vertex(a - nrm - f, {ua, 1}, transparent(ca)), bi = vertex(b - nrm - f, {ub, 1}, transparent(cb));
+            uint32_t ai = vertex(a - nrm - f, {ua, 1}, transparent(ca)),
+                     bi = vertex(b - nrm - f, {ub, 1}, transparent(cb));
             quad(a1, b1, bi, ai);
         }
     }
@@ -242,7 +245,8 @@ void Canvas::stroke(std::span<const Vec2> input, std::span<const Color> colors, 
         } else {
             Vec2 m = (n0 + n1).normalized();
             float cos_half = m.dot(n0) / half;
-            uint32_t mid = vertex(p, {u, 0.5f}, c), e0 = vertex(p + n0, {u, 0.5f}, c), e1 = vertex(p + n1, {u, 0.5f}, c);
+            uint32_t mid = vertex(p, {u, 0.5f}, c), e0 = vertex(p + n0, {u, 0.5f}, c),
+                     e1 = vertex(p + n1, {u, 0.5f}, c);
             if (cos_half > 1.0f / MITER_LIMIT) {
                 uint32_t tip = vertex(p + m * (half / cos_half), {u, 0.5f}, c);
                 triangle(mid, e0, tip);
@@ -276,7 +280,8 @@ void Canvas::draw_polygon(std::span<const Vec2> points, std::span<const Color> c
     hold(std::move(texture));
     uint32_t base = uint32_t(vertices_.size());
     for (size_t i = 0; i < points.size(); ++i)
-        vertex(points[i], uvs.size() == points.size() ? uvs[i] : Vec2{}, colors.size() == points.size() ? colors[i] : colors[0]);
+        vertex(points[i], uvs.size() == points.size() ? uvs[i] : Vec2{},
+               colors.size() == points.size() ? colors[i] : colors[0]);
     for (size_t i = 0; i + 2 < tris.size(); i += 3) triangle(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
 }
 
@@ -329,7 +334,8 @@ void Canvas::draw_texture_rect(std::shared_ptr<Texture> texture, const Rect2& re
     Vec2 uv_end = tile && texture->width() > 0 && texture->height() > 0
                       ? Vec2{rect.size.x / texture->width(), rect.size.y / texture->height()}
                       : Vec2{1, 1};
-    const Vec2 p[4] = {rect.position, rect.position + Vec2{rect.size.x, 0}, rect.end(), rect.position + Vec2{0, rect.size.y}};
+    const Vec2 p[4] = {rect.position, rect.position + Vec2{rect.size.x, 0}, rect.end(),
+                       rect.position + Vec2{0, rect.size.y}};
     const Color c[4] = {modulate, modulate, modulate, modulate};
     const Vec2 uv[4] = {{0, 0}, {uv_end.x, 0}, uv_end, {0, uv_end.y}};
     draw_quad_colors(p, c, std::move(texture), uv);
@@ -340,7 +346,8 @@ void Canvas::draw_texture_rect_region(std::shared_ptr<Texture> texture, const Re
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
     Vec2 ts = texture->size();
     Vec2 u0{region.position.x / ts.x, region.position.y / ts.y}, u1{region.end().x / ts.x, region.end().y / ts.y};
-    const Vec2 p[4] = {rect.position, rect.position + Vec2{rect.size.x, 0}, rect.end(), rect.position + Vec2{0, rect.size.y}};
+    const Vec2 p[4] = {rect.position, rect.position + Vec2{rect.size.x, 0}, rect.end(),
+                       rect.position + Vec2{0, rect.size.y}};
     const Color c[4] = {modulate, modulate, modulate, modulate};
     const Vec2 uv[4] = {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}};
     draw_quad_colors(p, c, std::move(texture), uv);
@@ -356,8 +363,10 @@ void Canvas::draw_canvas_texture_rect(const CanvasTexture& texture, const Rect2&
     hold(texture.specular);
     Vec2 ts = texture.diffuse->size();
     Vec2 u0{region.position.x / ts.x, region.position.y / ts.y}, u1{region.end().x / ts.x, region.end().y / ts.y};
-    uint32_t a = vertex(rect.position, u0, modulate), b = vertex(rect.position + Vec2{rect.size.x, 0}, {u1.x, u0.y}, modulate);
-    uint32_t c = vertex(rect.end(), u1, modulate), d = vertex(rect.position + Vec2{0, rect.size.y}, {u0.x, u1.y}, modulate);
+    uint32_t a = vertex(rect.position, u0, modulate),
+             b = vertex(rect.position + Vec2{rect.size.x, 0}, {u1.x, u0.y}, modulate);
+    uint32_t c = vertex(rect.end(), u1, modulate),
+             d = vertex(rect.position + Vec2{0, rect.size.y}, {u0.x, u1.y}, modulate);
     quad(a, b, c, d);
 }
 
@@ -414,8 +423,9 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& rect) {
     if (border) {
         Rect2 ir{rect.position + Vec2{bw[0], bw[1]}, rect.size - Vec2{bw[0] + bw[2], bw[1] + bw[3]}};
         ir.size = {std::max(ir.size.x, 0.0f), std::max(ir.size.y, 0.0f)};
-        const float ri[4] = {box.corner_radius[0] - std::max(bw[0], bw[1]), box.corner_radius[1] - std::max(bw[2], bw[1]),
-                             box.corner_radius[2] - std::max(bw[2], bw[3]), box.corner_radius[3] - std::max(bw[0], bw[3])};
+        const float ri[4] = {
+            box.corner_radius[0] - std::max(bw[0], bw[1]), box.corner_radius[1] - std::max(bw[2], bw[1]),
+            box.corner_radius[2] - std::max(bw[2], bw[3]), box.corner_radius[3] - std::max(bw[0], bw[3])};
         rounded_rect(ir, ri, detail, inner);
         ring(inner, box.border_color, outer, box.border_color);
         if (box.draw_center) fill(inner, box.bg_color);
@@ -459,12 +469,14 @@ std::vector<uint32_t> triangulate_polygon(std::span<const Vec2> points) {
     // the ear cover the notch behind it. Copies of the ear's own corners do not count.
     auto inside = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
         if (p == a || p == b || p == c) return false;
-        float d1 = (b - a).cross(p - a) * orient, d2 = (c - b).cross(p - b) * orient, d3 = (a - c).cross(p - c) * orient;
+        float d1 = (b - a).cross(p - a) * orient, d2 = (c - b).cross(p - b) * orient,
+              d3 = (a - c).cross(p - c) * orient;
         return d1 >= 0 && d2 >= 0 && d3 >= 0;
     };
     // Edges that cross (not just touch at shared corners) leave no inside to fill.
     auto crosses = [](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
-        float d1 = (b - a).cross(c - a), d2 = (b - a).cross(d - a), d3 = (d - c).cross(a - c), d4 = (d - c).cross(b - c);
+        float d1 = (b - a).cross(c - a), d2 = (b - a).cross(d - a), d3 = (d - c).cross(a - c),
+              d4 = (d - c).cross(b - c);
         return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
     };
     for (size_t i = 0; i < n; ++i)

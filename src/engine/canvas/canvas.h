@@ -2,9 +2,9 @@
 
 #include "base/color.h"
 #include "engine/gfx/image.h"
-#include "engine/gfx/transform_2d.h"
 #include "engine/gfx/render_frame.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/transform_2d.h"
 
 #include <memory>
 #include <span>

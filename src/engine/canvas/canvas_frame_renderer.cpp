@@ -10,7 +10,8 @@ CanvasFrameRenderer::CanvasFrameRenderer(const Window& window, const GlBackendOp
     if (window.has_gl_context()) {
         std::string error;
         backend_ = make_gl_backend(window, options, &error);
-        if (!backend_) log_error("CanvasFrameRenderer: no OpenGL backend (%s); drawing is recorded only", error.c_str());
+        if (!backend_)
+            log_error("CanvasFrameRenderer: no OpenGL backend (%s); drawing is recorded only", error.c_str());
     }
     has_gpu_ = backend_ != nullptr;
     if (!backend_) backend_ = std::make_unique<NullBackend>();
@@ -21,7 +22,8 @@ void CanvasFrameRenderer::render(SceneTree& tree, const FrameInfo& info) {
     viewport_.window_height = info.drawable_size.y;
     time_ += info.dt;
     renderer_.render(viewport_, *tree.root(), *backend_, float(time_));
-    if (has_gpu_ && info.has_gpu) backend_->present(info.drawable_size.x, info.drawable_size.y, viewport_.present_rect());
+    if (has_gpu_ && info.has_gpu)
+        backend_->present(info.drawable_size.x, info.drawable_size.y, viewport_.present_rect());
 }
 
 }  // namespace quenlark::engine

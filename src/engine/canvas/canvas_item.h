@@ -3,8 +3,8 @@
 #include "base/color.h"
 #include "engine/canvas/canvas.h"
 #include "engine/gfx/material.h"
-#include "engine/gfx/transform_2d.h"
 #include "engine/gfx/render_frame.h"
+#include "engine/gfx/transform_2d.h"
 #include "engine/node.h"
 
 #include <memory>

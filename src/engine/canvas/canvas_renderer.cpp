@@ -26,9 +26,7 @@ IRect intersect(const IRect& a, const IRect& b) {
 
 }  // namespace
 
-Rect2 RenderContext::visible_rect_local() const {
-    return xf_.affine_inverse().xform_rect({{0, 0}, target_size_});
-}
+Rect2 RenderContext::visible_rect_local() const { return xf_.affine_inverse().xform_rect({{0, 0}, target_size_}); }
 
 void RenderContext::draw_canvas(const Canvas& canvas) {
     const auto& verts = canvas.vertices();
@@ -48,7 +46,8 @@ void RenderContext::draw_canvas(const Canvas& canvas) {
             hi = std::max(hi, idx[k]);
         }
         scratch_indices_.clear();
-        for (uint32_t k = seg.first_index; k < seg.first_index + seg.index_count; ++k) scratch_indices_.push_back(idx[k] - lo);
+        for (uint32_t k = seg.first_index; k < seg.first_index + seg.index_count; ++k)
+            scratch_indices_.push_back(idx[k] - lo);
         builder_.add_geometry(s, verts.data() + lo, hi - lo + 1, scratch_indices_.data(), scratch_indices_.size(), xf_,
                               modulate_, source_);
     }

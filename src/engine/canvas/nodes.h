@@ -181,7 +181,7 @@ public:
     float scale_min = 1, scale_max = 1;
     FloatRamp scale_curve;
     Color color;
-    Gradient color_ramp;  ///< over each particle's life; multiplies color; empty for none
+    Gradient color_ramp;               ///< over each particle's life; multiplies color; empty for none
     std::shared_ptr<Texture> texture;  ///< null: squares of one unit, scaled
     uint64_t seed = 1;
 

@@ -26,8 +26,8 @@ std::unordered_map<const GlyphAtlas*, Mirror>& mirrors() {
 Image copy_of(const GlyphAtlas& atlas, const AtlasRect& r) {
     Image img = Image::blank(r.w, r.h, ImageFormat::R8);
     for (int y = 0; y < r.h; ++y)
-        std::memcpy(img.pixels().data() + size_t(y) * r.w, atlas.pixels().data() + size_t(r.y + y) * atlas.width() + r.x,
-                    size_t(r.w));
+        std::memcpy(img.pixels().data() + size_t(y) * r.w,
+                    atlas.pixels().data() + size_t(r.y + y) * atlas.width() + r.x, size_t(r.w));
     return img;
 }
 

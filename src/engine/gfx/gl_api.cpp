@@ -9,7 +9,7 @@ GlApi gl;
 bool load_gl(const GlProcGetter& getter) {
     GlApi loaded;
     const char* missing = nullptr;
-#define QL_GL_LOAD(type, name)                                            \
+#define QL_GL_LOAD(type, name)                                                   \
     loaded.name = reinterpret_cast<type>(getter ? getter("gl" #name) : nullptr); \
     if (!loaded.name && !missing) missing = "gl" #name;
     QL_GL_FUNCTIONS(QL_GL_LOAD)

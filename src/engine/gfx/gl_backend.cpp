@@ -35,8 +35,8 @@ enum Builtin {
     B_COUNT
 };
 constexpr const char* BUILTIN_NAMES[B_COUNT] = {
-    "TEXTURE_PIXEL_SIZE", "SCREEN_PIXEL_SIZE", "TIME",          "class_mask",    "q_item_basis",
-    "q_item_origin",      "q_modulate",        "q_target_size", "q_light_count", "q_light_pos",
+    "TEXTURE_PIXEL_SIZE", "SCREEN_PIXEL_SIZE", "TIME",          "class_mask",     "q_item_basis",
+    "q_item_origin",      "q_modulate",        "q_target_size", "q_light_count",  "q_light_pos",
     "q_light_color",      "q_light_size",      "q_has_normal",  "q_has_specular", "q_specular",
 };
 constexpr int UNIT_TEXTURE = 0, UNIT_NORMAL = 1, UNIT_SPECULAR = 2, UNIT_SCREEN = 3, UNIT_LIGHT = 4, UNIT_USER = 5;
@@ -224,7 +224,8 @@ void GlBackend::bind_texture(int unit, const Texture* tex) {
     if (changed && o.mipmaps) gl.GenerateMipmap(GL_TEXTURE_2D);
     if (g.params_dirty) {
         bool lin = o.filter == TextureFilter::LINEAR;
-        GLint min = o.mipmaps ? (lin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : (lin ? GL_LINEAR : GL_NEAREST);
+        GLint min =
+            o.mipmaps ? (lin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : (lin ? GL_LINEAR : GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, lin ? GL_LINEAR : GL_NEAREST);
         GLint wrap = o.wrap == TextureWrap::REPEAT ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -245,8 +246,8 @@ GLuint compile(GLenum kind, const std::string& src, const std::string& name, boo
     if (!status) {
         char log[2048] = {};
         gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        log_error("Shader: %s does not compile (%s): %s", name.c_str(), kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                  log);
+        log_error("Shader: %s does not compile (%s): %s", name.c_str(),
+                  kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
         ok = false;
     }
     return s;
@@ -343,9 +344,11 @@ void GlBackend::bind_instances(const InstanceBuffer& buffer) {
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         for (GLuint a = 0; a < 7; ++a) gl.EnableVertexAttribArray(a);
-        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                               reinterpret_cast<void*>(offsetof(Vertex, pos)));
         gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                               reinterpret_cast<void*>(offsetof(Vertex, color)));
         gl.BindBuffer(GL_ARRAY_BUFFER, g.buffer);
         const GLsizei stride = sizeof(Instance);
         gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, axis_x)));
@@ -425,7 +428,8 @@ void GlBackend::draw(const RenderFrame& frame, const DrawCommand& c) {
         float pos[MAX_LIGHTS * 4], col[MAX_LIGHTS * 4], size[MAX_LIGHTS * 2];
         for (int i = 0; i < lights; ++i) {
             const LightData& l = frame.lights[c.light_first + i];
-            pos[i * 4] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.height, pos[i * 4 + 3] = l.energy;
+            pos[i * 4] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.height,
+                    pos[i * 4 + 3] = l.energy;
             col[i * 4] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b, col[i * 4 + 3] = l.color.a;
             size[i * 2] = std::max(l.size.x, 1e-3f), size[i * 2 + 1] = std::max(l.size.y, 1e-3f);
         }
@@ -445,7 +449,8 @@ void GlBackend::draw(const RenderFrame& frame, const DrawCommand& c) {
         for (size_t i = 0; i < us.size(); ++i) {
             const UniformDecl& u = us[i];
             if (u.type == UniformType::SAMPLER2D) {
-                for (int k = 0; k < u.count; ++k) bind_texture(UNIT_USER + int(u.offset) + k, m.texture_at(u.offset + k));
+                for (int k = 0; k < u.count; ++k)
+                    bind_texture(UNIT_USER + int(u.offset) + k, m.texture_at(u.offset + k));
             } else {
                 upload_uniform(u, g.locations[i], m.values().data() + u.offset);
             }
@@ -455,7 +460,8 @@ void GlBackend::draw(const RenderFrame& frame, const DrawCommand& c) {
     if (c.instances) {
         bind_instances(*c.instances);
         gl.DrawElementsInstanced(GL_TRIANGLES, GLsizei(c.index_count), GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(size_t(c.first_index) * sizeof(uint32_t)), GLsizei(c.instance_count));
+                                 reinterpret_cast<void*>(size_t(c.first_index) * sizeof(uint32_t)),
+                                 GLsizei(c.instance_count));
     } else {
         gl.BindVertexArray(vao_);
         gl.VertexAttrib4f(3, 1, 0, 0, 1);
@@ -551,7 +557,8 @@ void GlBackend::present(int window_width, int window_height, const IRect& dest) 
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> make_gl_backend(const GlProcGetter& getter, const GlBackendOptions& options, std::string* error) {
+std::unique_ptr<RenderBackend> make_gl_backend(const GlProcGetter& getter, const GlBackendOptions& options,
+                                               std::string* error) {
     if (!load_gl(getter)) {
         if (error) *error = "gl_functions";
         return nullptr;
@@ -561,7 +568,8 @@ std::unique_ptr<RenderBackend> make_gl_backend(const GlProcGetter& getter, const
     return backend;
 }
 
-std::unique_ptr<RenderBackend> make_gl_backend(const Window& window, const GlBackendOptions& options, std::string* error) {
+std::unique_ptr<RenderBackend> make_gl_backend(const Window& window, const GlBackendOptions& options,
+                                               std::string* error) {
     if (!window.has_gl_context()) {
         if (error) *error = "gl_functions";
         return nullptr;

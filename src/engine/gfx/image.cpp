@@ -78,8 +78,7 @@ Image Image::to_rgba8() const {
 }
 
 Gradient& Gradient::add(float offset, const Color& color) {
-    auto at = std::upper_bound(stops.begin(), stops.end(), offset,
-                               [](float o, const Stop& s) { return o < s.offset; });
+    auto at = std::upper_bound(stops.begin(), stops.end(), offset, [](float o, const Stop& s) { return o < s.offset; });
     stops.insert(at, Stop{offset, color});
     return *this;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/color.h"
-#include "engine/gfx/transform_2d.h"
 #include "engine/gfx/shader.h"
+#include "engine/gfx/transform_2d.h"
 
 #include <cstdint>
 #include <vector>

@@ -205,9 +205,9 @@ bool cut_function(std::string& src, std::string_view name, std::string& fn) {
 
 std::optional<UniformType> type_of(std::string_view t) {
     static const std::pair<std::string_view, UniformType> table[] = {
-        {"float", UniformType::FLOAT}, {"int", UniformType::INT},     {"bool", UniformType::BOOL},
-        {"vec2", UniformType::VEC2},   {"vec3", UniformType::VEC3},   {"vec4", UniformType::VEC4},
-        {"ivec2", UniformType::IVEC2}, {"ivec3", UniformType::IVEC3}, {"ivec4", UniformType::IVEC4},
+        {"float", UniformType::FLOAT},         {"int", UniformType::INT},     {"bool", UniformType::BOOL},
+        {"vec2", UniformType::VEC2},           {"vec3", UniformType::VEC3},   {"vec4", UniformType::VEC4},
+        {"ivec2", UniformType::IVEC2},         {"ivec3", UniformType::IVEC3}, {"ivec4", UniformType::IVEC4},
         {"sampler2D", UniformType::SAMPLER2D},
     };
     for (const auto& [name, type] : table)

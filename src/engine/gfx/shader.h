@@ -24,9 +24,9 @@ int uniform_components(UniformType type);
 struct UniformDecl {
     std::string name;
     UniformType type = UniformType::FLOAT;
-    int count = 1;          ///< array length; 1 for a plain value
+    int count = 1;  ///< array length; 1 for a plain value
     bool is_array = false;
-    uint32_t offset = 0;    ///< first float in a material's value store (samplers: index of its texture)
+    uint32_t offset = 0;                   ///< first float in a material's value store (samplers: index of its texture)
     std::array<float, 4> default_value{};  ///< from an initialiser; zeros when it has none
 };
 
@@ -73,7 +73,7 @@ public:
         uint32_t program = 0;
         uint64_t generation = 0;
         bool failed = false;
-        std::vector<int> locations;   // one per uniforms() entry
+        std::vector<int> locations;     // one per uniforms() entry
         std::array<int, 24> builtin{};  // backend-defined slots
     };
     Gpu& gpu() const { return gpu_; }

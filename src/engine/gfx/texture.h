@@ -57,8 +57,8 @@ public:
     // For the GPU backend: what must be uploaded since it last looked.
     struct Gpu {
         uint32_t id = 0;
-        uint64_t generation = 0;   // the context the id belongs to
-        bool needs_full = true;    // storage (re)created
+        uint64_t generation = 0;  // the context the id belongs to
+        bool needs_full = true;   // storage (re)created
         bool params_dirty = true;
         int dirty_x0 = 0, dirty_y0 = 0, dirty_x1 = 0, dirty_y1 = 0;  // empty when x1 <= x0
     };

@@ -53,8 +53,8 @@ Result<Image> rasterize_svg(std::string_view svg, int width, int height) {
 Result<std::string> encode_png(const Image& image) {
     if (image.empty()) return Result<std::string>::failure("png_encode");
     Image rgba = image.to_rgba8();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.pixels().data(), rgba.width(), rgba.height(),
-                                                              32, rgba.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.pixels().data(), rgba.width(), rgba.height(), 32,
+                                                              rgba.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return Result<std::string>::failure("png_encode");
     // SDL has no growable memory stream, so write into a buffer big enough for a PNG that did not
     // compress at all: the raw rows with their filter bytes, zlib's block headers and the chunks.
