@@ -1,20 +1,25 @@
 #include "core/platform_facts.h"
 
+#include "engine/app.h"
+
 #include <algorithm>
 
 namespace quenlark::core {
 namespace {
 
-PlatformFacts& facts() {
-    static PlatformFacts f = [] {
-        PlatformFacts d;
-        d.features = PlatformFacts::build_features();
+/// What the build alone says: its feature tags and whether it is a phone build; headless.
+PlatformFacts build_facts() {
+    PlatformFacts d;
+    d.features = PlatformFacts::build_features();
 #if defined(__ANDROID__)
-        d.native_phone = true;
-        d.android = true;
+    d.native_phone = true;
+    d.android = true;
 #endif
-        return d;
-    }();
+    return d;
+}
+
+PlatformFacts& facts() {
+    static PlatformFacts f = build_facts();
     return f;
 }
 
@@ -38,6 +43,15 @@ std::vector<std::string> PlatformFacts::build_features() {
 #else
     return {"pc"};
 #endif
+}
+
+PlatformFacts PlatformFacts::from_engine(int argc, const char* const* argv, const engine::App* app) {
+    PlatformFacts f = build_facts();
+    for (int i = 1; i < argc && argv; ++i) {
+        if (argv[i]) f.user_args.emplace_back(argv[i]);
+    }
+    f.headless_display = !app || app->is_headless();
+    return f;
 }
 
 // Written at start and by tests, read on the main thread only.

@@ -6,6 +6,7 @@
 #include "core/launch_options.h"
 #include "core/platform_facts.h"
 #include "core/web_host.h"
+#include "engine/app.h"
 #include "engine/files/file_ops.h"
 #include "engine/files/user_dir.h"
 
@@ -340,30 +341,41 @@ void Settings::set_auto(std::string_view key, const Json& value, bool persist) {
 
 // ---- the platform ---------------------------------------------------------------------------------
 
-WindowMode Settings::window_mode_id() const {
+engine::WindowMode Settings::window_mode_id() const {
     const std::string mode = get_text("window_mode");
-    if (mode == "windowed") return WindowMode::WINDOWED;
-    if (mode == "borderless") return WindowMode::BORDERLESS;
-    return WindowMode::FULLSCREEN;
+    if (mode == "windowed") return engine::WindowMode::WINDOWED;
+    if (mode == "borderless") return engine::WindowMode::BORDERLESS;
+    return engine::WindowMode::FULLSCREEN;
 }
 
 void Settings::apply_engine() {
-    if (!display_) return;
+    if (!app_) return;
     // A web page paces its frames itself.
-    display_->set_frame_cap(WebHost::is_web() ? 0 : fps_limit());
-    if (!PlatformFacts::get().headless_display) display_->set_vsync(get_bool("vsync"));
+    app_->set_max_fps(WebHost::is_web() ? 0 : fps_limit());
+    if (PlatformFacts::get().headless_display) return;
+    const bool vsync = get_bool("vsync");
+    if (!app_->window().set_vsync(vsync)) log_warn("Settings: the display refused vsync %s", vsync ? "on" : "off");
 }
 
 bool Settings::apply_window() {
     if (!window_mode_allowed()) return false;
-    if (display_ && display_->window_mode() != window_mode_id()) display_->set_window_mode(window_mode_id());
+    if (!app_) return true;
+    // A refused change is logged by the window, which stays in its mode.
+    engine::Window& window = app_->window();
+    if (window.mode() != window_mode_id()) (void)window.set_mode(window_mode_id());
     return true;
 }
 
 void Settings::apply_bindings() {
-    if (!display_ || !display_->has_action("jump")) return;
-    const int64_t key = get_int("bind_jump");
-    display_->set_player_key("jump", key > 0 ? static_cast<int>(key) : 0);
+    if (!app_) return;
+    engine::ActionMap& actions = app_->tree().actions();
+    if (!actions.has_action("jump")) return;
+    (void)actions.erase_bindings("jump", PLAYER_BINDING_TAG);
+    const int64_t code = get_int("bind_jump");
+    // The clamp keeps the code within the key type's range.
+    if (code > 0) {
+        actions.add_binding("jump", engine::Binding::of_key(static_cast<engine::Key>(code), {}, PLAYER_BINDING_TAG));
+    }
 }
 
 // ---- derived values -----------------------------------------------------------------------------------
@@ -395,8 +407,8 @@ int Settings::fps_limit() const {
     const int64_t cap = get_int("fps_cap");
     if (cap != FPS_MONITOR) return static_cast<int>(cap);
     if (PlatformFacts::get().native_phone) return 60;
-    if (display_ && !PlatformFacts::get().headless_display) {
-        const double hz = display_->refresh_hz();
+    if (app_ && !PlatformFacts::get().headless_display) {
+        const double hz = app_->window().refresh_rate();
         if (hz > 1.0) return static_cast<int>(std::lround(std::min(hz, 100000.0)));
     }
     return 60;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/json.h"
-#include "core/display_control.h"
-#include "core/observers.h"
+#include "engine/signal.h"
+#include "engine/window.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace quenlark::engine {
+class App;
+}
 
 namespace quenlark::core {
 
@@ -78,8 +82,9 @@ public:
     /// The same for automatic choices: ignored unless quality_auto is on; applies nothing.
     void set_auto(std::string_view key, const Json& value, bool persist = true);
 
-    /// Emitted with the key after every set_value and set_auto.
-    Observers<std::string> changed;
+    /// Emitted with the key after every set_value and set_auto. A receiver that is not a node keeps
+    /// its connection in an engine::ScopedConnection.
+    engine::Signal<std::string> changed;
 
     /// The file's values in DEFAULTS order.
     const Json& data() const { return data_; }
@@ -87,10 +92,20 @@ public:
     /// True when the last load_now found an acceptable file.
     bool loaded_from_file() const { return loaded_from_file_; }
 
-    /// Where apply_engine, apply_window and apply_bindings act; null applies nothing.
-    void set_display(DisplayControl* display) { display_ = display; }
+    /// The binding tag of the player's own jump key, so it can be replaced without touching the
+    /// action's built-in keys.
+    static constexpr int PLAYER_BINDING_TAG = 1;
+
+    /// The application whose frame cap, window and input actions the settings drive; null (tools
+    /// without an application, tests) applies nothing. Not owned; it must outlive the settings or be
+    /// detached first.
+    void set_app(engine::App* app) { app_ = app; }
+    /// The frame cap (none in a web build, which paces itself) and, with a display, vertical sync.
     void apply_engine();
+    /// Switches the window to window_mode_id when window_mode_allowed; false when not allowed.
     bool apply_window();
+    /// Replaces the player's extra key of the jump action (bind_jump, a physical key code; 0 for
+    /// none); the action's built-in keys stay. Nothing when there is no jump action.
     void apply_bindings();
 
     static Json platform_defaults();
@@ -98,7 +113,7 @@ public:
     static int64_t phone_quality(int64_t quality, bool automatic);
     static bool dev_run();
     static bool window_mode_allowed();
-    WindowMode window_mode_id() const;
+    engine::WindowMode window_mode_id() const;
 
     /// One value converted to the key's type and range; the key's default for a value of the wrong
     /// type. The key must be a setting.
@@ -121,7 +136,7 @@ private:
     Json data_;
     std::optional<std::filesystem::path> path_;
     bool loaded_from_file_ = false;
-    DisplayControl* display_ = nullptr;
+    engine::App* app_ = nullptr;
 };
 
 }  // namespace quenlark::core

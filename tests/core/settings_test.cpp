@@ -1,7 +1,9 @@
 #include "core/settings.h"
 
+#include "base/log.h"
 #include "core/atomic_file.h"
 #include "core_env.h"
+#include "engine/app.h"
 #include "engine/files/file_ops.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,67 @@
 namespace quenlark::core {
 namespace {
 namespace fs = std::filesystem;
+using engine::WindowMode;
+using Log = std::vector<std::string>;
+
+/// An engine window that records what is asked of it.
+class FakeWindow final : public engine::Window {
+public:
+    Log log;
+    WindowMode current_mode = WindowMode::WINDOWED;
+    bool current_vsync = true;
+    double hz = 143.8;
+    bool refuse = false;  ///< the platform turns every change down
+    mutable int refresh_reads = 0;
+
+    bool has_gl_context() const override { return false; }
+    engine::Vec2i size() const override { return {1280, 720}; }
+    engine::Vec2i drawable_size() const override { return size(); }
+    void set_size(engine::Vec2i) override {}
+    WindowMode mode() const override { return current_mode; }
+    bool set_mode(WindowMode m) override {
+        log.push_back("mode " + std::to_string(static_cast<int>(m)));
+        if (!refuse) current_mode = m;
+        return !refuse;
+    }
+    bool vsync() const override { return current_vsync; }
+    bool set_vsync(bool on) override {
+        log.push_back(on ? "vsync on" : "vsync off");
+        if (!refuse) current_vsync = on;
+        return !refuse;
+    }
+    double refresh_rate() const override {
+        ++refresh_reads;
+        return hz;
+    }
+    engine::Rect2 safe_area() const override { return {}; }
+    bool has_focus() const override { return true; }
+    void set_title(std::string_view) override {}
+    void swap() override {}
+    void* gl_proc_address(const char*) const override { return nullptr; }
+    std::string gpu_name() const override { return {}; }
+};
+
+/// A platform with a display (the fake window) but no events: the application's loop never runs.
+class FakePlatform final : public engine::Platform {
+public:
+    FakeWindow fake_window;
+    bool is_headless() const override { return false; }
+    int64_t now_us() const override { return 0; }
+    bool poll(engine::PlatformEvent&) override { return false; }
+    engine::Window& window() override { return fake_window; }
+};
+
+struct FakeApp {
+    std::unique_ptr<engine::App> app;
+    FakeWindow* window = nullptr;
+};
+
+FakeApp fake_app() {
+    auto platform = std::make_unique<FakePlatform>();
+    FakeWindow* window = &platform->fake_window;
+    return {std::make_unique<engine::App>(std::move(platform), engine::AppConfig{}), window};
+}
 
 class SettingsTest : public test::CoreEnv {
 protected:
@@ -284,7 +347,7 @@ TEST_F(SettingsTest, ToolRunsWriteNothing) {
 TEST_F(SettingsTest, ValuesChangeThroughSetValueAndSetAuto) {
     Settings s;
     std::vector<std::string> seen;
-    const auto id = s.changed.connect([&](const std::string& key) { seen.push_back(key); });
+    engine::ScopedConnection connection = s.changed.connect([&](const std::string& key) { seen.push_back(key); });
     s.set_auto("render_scale", 0.75, false);
     EXPECT_EQ(s.get_real("render_scale"), 0.75);
     s.set_value("quality", 3, false);  // unchanged value, still a choice by hand
@@ -298,7 +361,7 @@ TEST_F(SettingsTest, ValuesChangeThroughSetValueAndSetAuto) {
     EXPECT_FALSE(fs::exists(file()));  // nothing persisted yet
     s.set_value("music", 0.4);
     EXPECT_EQ(read_file()["music"], 0.4);
-    s.changed.disconnect(id);
+    connection.disconnect();
     s.set_value("music", 0.5, false);
     EXPECT_EQ(seen.size(), 4u);
 }
@@ -314,50 +377,102 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheValues) {
     EXPECT_EQ(read_file()["music"], 0.1);
 }
 
-class FakeDisplay : public DisplayControl {
-public:
-    std::vector<std::string> log;
-    WindowMode mode = WindowMode::WINDOWED;
-    double hz = 143.8;
-    bool jump = true;
-    void set_frame_cap(int fps) override { log.push_back("cap " + std::to_string(fps)); }
-    void set_vsync(bool on) override { log.push_back(on ? "vsync on" : "vsync off"); }
-    WindowMode window_mode() const override { return mode; }
-    void set_window_mode(WindowMode m) override {
-        mode = m;
-        log.push_back("mode " + std::to_string(static_cast<int>(m)));
-    }
-    double refresh_hz() const override { return hz; }
-    bool has_action(std::string_view a) const override { return jump && a == "jump"; }
-    void set_player_key(std::string_view a, int key) override { log.push_back(std::string(a) + " " + std::to_string(key)); }
-};
-
-TEST_F(SettingsTest, AppliesFrameCapVsyncWindowAndJumpKey) {
-    FakeDisplay d;
+TEST_F(SettingsTest, AppliesFrameCapVsyncAndWindowToTheApplication) {
+    auto [app, w] = fake_app();
     Settings s;
-    s.set_display(&d);
+    s.set_app(app.get());
     s.apply_engine();
-    s.set_value("fps_cap", 144, false);
-    s.set_value("vsync", false, false);
+    EXPECT_EQ(app->max_fps(), 144);  // the display's rate, rounded
+    s.set_value("fps_cap", 165, false);
+    EXPECT_EQ(app->max_fps(), 165);
+    app->set_max_fps(1);
+    s.set_value("vsync", false, false);  // re-applies the frame cap too
+    EXPECT_EQ(app->max_fps(), 165);
     s.set_value("window_mode", "borderless", false);
     s.set_value("window_mode", "borderless", false);  // already in that mode
-    s.set_value("bind_jump", 70, false);
-    s.apply_bindings();
-    EXPECT_EQ(d.log, (std::vector<std::string>{"cap 144", "vsync on", "cap 144", "vsync on", "cap 144",
-                                               "vsync off", "mode 1", "jump 70"}));
+    s.set_value("music", 0.5, false);                 // drives nothing
+    EXPECT_EQ(w->log, (Log{"vsync on", "vsync on", "vsync off", "mode 2"}));
+    EXPECT_EQ(w->current_mode, WindowMode::BORDERLESS);
+    EXPECT_FALSE(w->current_vsync);
 
-    d.log.clear();
-    set_facts(true, false);  // headless: no vsync, no window changes
+    w->log.clear();
+    set_facts(true, false);  // headless: no vsync, no window changes, the display is never asked
+    const int reads = w->refresh_reads;
     s.set_value("fps_cap", -1, false);
+    EXPECT_EQ(app->max_fps(), 60);
+    s.set_value("window_mode", "windowed", false);
     EXPECT_FALSE(s.apply_window());
-    d.jump = false;
-    s.apply_bindings();
-    EXPECT_EQ(d.log, (std::vector<std::string>{"cap 60"}));
+    EXPECT_EQ(w->refresh_reads, reads);
+    EXPECT_TRUE(w->log.empty());
+    EXPECT_EQ(w->current_mode, WindowMode::BORDERLESS);
 
-    d.log.clear();
+    set_facts(false, false);
     use_page();
     s.apply_engine();  // a web page paces itself
-    EXPECT_EQ(d.log.front(), "cap 0");
+    EXPECT_EQ(app->max_fps(), 0);
+}
+
+TEST_F(SettingsTest, RefusedDisplayChangesKeepTheSettings) {
+    auto [app, w] = fake_app();
+    w->refuse = true;
+    Settings s;
+    s.set_app(app.get());
+    LogCapture logs;
+    s.set_value("vsync", false, false);
+    EXPECT_TRUE(logs.contains("Settings: the display refused vsync off"));
+    EXPECT_TRUE(s.apply_window());  // fullscreen asked, refused: the window stays as it is
+    EXPECT_EQ(w->current_mode, WindowMode::WINDOWED);
+    EXPECT_FALSE(s.get_bool("vsync"));
+    EXPECT_EQ(s.get_text("window_mode"), "fullscreen");
+}
+
+TEST_F(SettingsTest, ThePlayersJumpKeyReplacesOnlyItsOwnBinding) {
+    using engine::Binding;
+    using engine::InputEvent;
+    using engine::Key;
+    engine::AppConfig config;
+    config.headless = true;
+    auto made = engine::App::create(config);
+    ASSERT_TRUE(made.ok) << made.error;
+    engine::App& app = *made.value;
+    engine::ActionMap& actions = app.tree().actions();
+    Settings s;
+    s.set_app(&app);
+    s.set_value("bind_jump", 70, false);
+    s.apply_bindings();  // no jump action: none is made
+    EXPECT_FALSE(actions.has_action("jump"));
+
+    for (Key k : {Key::SPACE, Key::UP, Key::W}) actions.add_binding("jump", Binding::of_key(k));
+    actions.add_binding("pause", Binding::of_key(Key::J, {}, Settings::PLAYER_BINDING_TAG));
+    const std::vector<Binding> built_in = actions.bindings("jump");
+    struct Case {
+        int64_t bind_jump;
+        Key previous;  // the key bound before, UNKNOWN when none
+    };
+    const Case cases[] = {
+        {70, Key::UNKNOWN},           // a code stored in the file, applied as a physical key
+        {70, Key::PRINT_SCREEN},      // applying again does not add a second binding
+        {int64_t(Key::J), Key::PRINT_SCREEN},
+        {int64_t(Key::SPACE), Key::J},  // a built-in key as the player's own
+        {0, Key::SPACE},                // none: the built-in Space stays
+        {0, Key::UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bind_jump);
+        s.set_value("bind_jump", c.bind_jump, false);
+        s.apply_bindings();
+        std::vector<Binding> want = built_in;
+        const auto key = static_cast<Key>(c.bind_jump);
+        if (c.bind_jump > 0) want.push_back(Binding::of_key(key, {}, Settings::PLAYER_BINDING_TAG));
+        EXPECT_EQ(actions.bindings("jump"), want);
+        if (c.bind_jump > 0) {
+            EXPECT_TRUE(actions.is_action_pressed(InputEvent::make_key(key, true), "jump"));
+        }
+        if (c.previous != Key::UNKNOWN && c.previous != key && c.previous != Key::SPACE) {
+            EXPECT_FALSE(actions.is_action_pressed(InputEvent::make_key(c.previous, true), "jump"));
+        }
+    }
+    EXPECT_EQ(actions.bindings("pause").size(), 1u);  // another action's binding of the same tag stays
 }
 
 TEST_F(SettingsTest, WindowModeIsOnlyForDesktopPlayerRuns) {
@@ -383,10 +498,37 @@ TEST_F(SettingsTest, WindowModeIsOnlyForDesktopPlayerRuns) {
     }
 }
 
-TEST_F(SettingsTest, DerivedValues) {
-    FakeDisplay d;
+TEST_F(SettingsTest, FactsComeFromTheCommandLineAndTheApplication) {
+    const char* argv[] = {"quenlark", "--autoplay", "--set_music=0.5"};
+    const PlatformFacts early = PlatformFacts::from_engine(3, argv, nullptr);
+    EXPECT_EQ(early.user_args, (std::vector<std::string>{"--autoplay", "--set_music=0.5"}));
+    EXPECT_TRUE(early.headless_display);  // no application yet
+
+    engine::AppConfig config;
+    config.headless = true;
+    auto headless = engine::App::create(config);
+    ASSERT_TRUE(headless.ok) << headless.error;
+    const char* plain[] = {"quenlark"};
+    PlatformFacts::set(PlatformFacts::from_engine(1, plain, headless.value.get()));
+    EXPECT_TRUE(PlatformFacts::get().user_args.empty());
+    EXPECT_TRUE(PlatformFacts::get().headless_display);
+    EXPECT_FALSE(Settings::window_mode_allowed());
+
+    auto [app, w] = fake_app();
+    PlatformFacts::set(PlatformFacts::from_engine(1, plain, app.get()));
+    EXPECT_FALSE(PlatformFacts::get().headless_display);
+    EXPECT_TRUE(Settings::window_mode_allowed());
+    PlatformFacts::set(PlatformFacts::from_engine(3, argv, app.get()));
+    EXPECT_TRUE(Settings::dev_run());
     Settings s;
-    s.set_display(&d);
+    s.load_now();
+    EXPECT_EQ(s.get_real("music"), 0.5);  // the overrides read the same arguments
+}
+
+TEST_F(SettingsTest, DerivedValues) {
+    auto [app, d] = fake_app();
+    Settings s;
+    s.set_app(app.get());
     s.set_value("calib_offset_ms", 35, false);
     s.set_value("bt_preset", true, false);
     EXPECT_DOUBLE_EQ(s.calib_s(), 0.235);
@@ -417,12 +559,12 @@ TEST_F(SettingsTest, DerivedValues) {
     }
     s.set_value("fps_cap", -1, false);
     EXPECT_EQ(s.fps_limit(), 144);  // the display's rate, rounded
-    d.hz = 1.0;
+    d->hz = 1.0;
     EXPECT_EQ(s.fps_limit(), 60);
     s.set_value("fps_cap", 0, false);
     EXPECT_EQ(s.fps_limit(), 0);
     s.set_value("fps_cap", -1, false);
-    d.hz = 120.0;
+    d->hz = 120.0;
     set_facts(false, true);
     EXPECT_EQ(s.fps_limit(), 60);  // a phone build
 }
