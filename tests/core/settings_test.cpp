@@ -450,8 +450,8 @@ TEST_F(SettingsTest, ThePlayersJumpKeyReplacesOnlyItsOwnBinding) {
         Key previous;  // the key bound before, UNKNOWN when none
     };
     const Case cases[] = {
-        {70, Key::UNKNOWN},           // a code stored in the file, applied as a physical key
-        {70, Key::PRINT_SCREEN},      // applying again does not add a second binding
+        {70, Key::UNKNOWN},       // a code stored in the file, applied as a physical key
+        {70, Key::PRINT_SCREEN},  // applying again does not add a second binding
         {int64_t(Key::J), Key::PRINT_SCREEN},
         {int64_t(Key::SPACE), Key::J},  // a built-in key as the player's own
         {0, Key::SPACE},                // none: the built-in Space stays
