@@ -1,5 +1,6 @@
 #include "sim/sim.h"
 
+#include "base/det_math.h"
 #include "base/hash.h"
 
 #include <algorithm>
@@ -29,6 +30,22 @@ double segment_end(const LevelData& lv, int32_t seg) {
 bool overlaps(double ax0, double ay0, double ax1, double ay1, double bx0, double by0, double bx1, double by1) {
     return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
 }
+
+// Factor on vy at a mode change, by new mode (rows) and old mode (columns).
+constexpr double E = Tune::ENTER_VY_MUL;
+constexpr double S = Tune::SHIP_ENTER_VY_MUL;
+constexpr double F = Tune::ENTER_VY_MUL_FROM_FLY;
+constexpr double ENTER_VY[Tune::MODE_COUNT][Tune::MODE_COUNT] = {
+    //   CUBE SHIP BALL WAVE UFO ROBOT SPIDER SWING   (old)
+    {1.0, 1.0, 1.0, 1.0, E, E, E, E},  // CUBE
+    {S, 1.0, S, S, F, S, S, S},        // SHIP
+    {1.0, 1.0, 1.0, 1.0, E, 1.0, 1.0, 1.0},  // BALL
+    {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},  // WAVE
+    {E, F, E, E, 1.0, E, E, E},        // UFO
+    {E, E, 1.0, F, E, 1.0, E, E},      // ROBOT
+    {E, E, 1.0, F, E, E, 1.0, E},      // SPIDER
+    {E, E, 1.0, F, E, E, E, 1.0},      // SWING
+};
 
 bool falls_freely(Mode m) { return m == Mode::CUBE || m == Mode::BALL || m == Mode::ROBOT || m == Mode::SPIDER; }
 
@@ -103,7 +120,10 @@ void Sim::step(bool hold, bool press) {
     const bool was_ground = on_ground;
     on_ground = false;
     if (!bounds()) return;
-    if (dash && on_ground) dash = false;
+    const double half_before = half;
+    if (!object_pass()) return;
+    resolve(half_before);
+    if (!inner_box()) return;
     if (on_ground) {
         coyote = coyote_ticks;
         if (!was_ground) emit(EV::LAND, -1);
@@ -119,6 +139,13 @@ void Sim::step(bool hold, bool press) {
         return;
     }
     spin();
+    if (spawn_twin_) {
+        spawn_twin_ = false;
+        spawn_twin();  // the new twin takes its first step next tick
+    } else if (has_twin_ && !finished) {
+        twin_->step(hold, press);
+        if (twin_->dead) die(twin_->death_cause, twin_->death_obj);
+    }
 }
 
 void Sim::emit(EV type, int32_t subject) { events.push_back(Event{type, static_cast<int32_t>(tick), subject}); }
@@ -385,6 +412,288 @@ bool Sim::bounds() {
         if (gs == -1) on_ground = true;
     }
     return true;
+}
+
+// Every object of the window in order, against one outer box taken after the bounds; gravity, speed
+// and mode are read at each object, so they reflect the objects met before it in this pass.
+bool Sim::object_pass() {
+    const LevelData& lv = *level_;
+    const double bx0 = x - half, bx1 = x + half;
+    const double by0 = y - half, by1 = y + half;
+    const double base_tol = Tune::is_flight(mode) ? Tune::LAND_TOL_SHIP : Tune::LAND_TOL_CUBE;
+    const double tol = mini ? base_tol * Tune::MINI_SCALE : base_tol;
+    gs0_ = gs;
+    tp_ = false;
+    has_land_ = false;
+    has_ceil_ = false;
+    for (const int32_t i : win_.idx) {
+        const auto o = static_cast<size_t>(i);
+        const K kind = lv.kind[o];
+        if (kind == K::ORB) {
+            // The reach is the figure's own, at its position now and before this tick.
+            if (!used[o] && unspent && orb_in_reach(i)) {
+                used[o] = 1;
+                if (!orb_effect(i)) return false;
+            }
+            continue;
+        }
+        if (!overlaps(bx0, by0, bx1, by1, lv.x0[o], lv.y0[o], lv.x1[o], lv.y1[o])) continue;
+        switch (kind) {
+            case K::SOLID: {
+                const double y0 = lv.y0[o];
+                const double y1 = lv.y1[o];
+                const bool heads = !Tune::cube_like(mode);
+                if (gs == 1) {
+                    if (vy <= 0.0 && y1 - by0 <= tol) {
+                        land_at_ = has_land_ ? std::max(land_at_, y1) : y1;
+                        has_land_ = true;
+                    } else if (heads && vy >= 0.0 && by1 - y0 <= tol) {
+                        ceil_at_ = has_ceil_ ? std::min(ceil_at_, y0) : y0;
+                        has_ceil_ = true;
+                    }
+                } else {
+                    if (vy >= 0.0 && by1 - y0 <= tol) {
+                        land_at_ = has_land_ ? std::min(land_at_, y0) : y0;
+                        has_land_ = true;
+                    } else if (heads && vy <= 0.0 && y1 - by0 <= tol) {
+                        ceil_at_ = has_ceil_ ? std::max(ceil_at_, y1) : y1;
+                        has_ceil_ = true;
+                    }
+                }
+                break;  // a deeper overlap makes no candidate: the inner box decides
+            }
+            case K::HAZARD:
+                if (!hazard_hits(i, bx0, by0, bx1, by1)) break;
+                die(DC::SPIKE, i);
+                return false;
+            case K::PAD:
+                if (used[o]) break;
+                used[o] = 1;
+                if (!pad_effect(i)) return false;
+                break;
+            case K::PORTAL:
+                if (used[o]) break;
+                used[o] = 1;
+                portal_effect(i);
+                break;
+            case K::COIN:
+                if (used[o]) break;
+                used[o] = 1;
+                emit(EV::COIN, i);
+                break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+// No landing or ceiling in a tick whose pass teleported the figure or turned its gravity.
+void Sim::resolve(double half_before) {
+    if (!tp_ && gs == gs0_) {
+        if (has_land_ && vy * gs <= 0.0) {
+            y = land_at_ + half_before * gs;
+            vy = 0.0;
+            on_ground = true;
+        } else if (has_ceil_ && vy * gs >= 0.0) {
+            y = ceil_at_ - half_before * gs;
+            vy = 0.0;
+            if (mode == Mode::BALL) on_ground = false;
+            dash = false;
+        }
+    }
+    if (dash && on_ground) dash = false;
+}
+
+// Running into a wall is survived until the inner box reaches it.
+bool Sim::inner_box() {
+    const LevelData& lv = *level_;
+    const double ix0 = x - half_in, ix1 = x + half_in;
+    const double iy0 = y - half_in, iy1 = y + half_in;
+    for (const int32_t i : win_.idx) {
+        const auto o = static_cast<size_t>(i);
+        if (lv.kind[o] == K::SOLID && overlaps(ix0, iy0, ix1, iy1, lv.x0[o], lv.y0[o], lv.x1[o], lv.y1[o])) {
+            die(DC::BLOCK, i);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Sim::orb_effect(int32_t i) {
+    const auto o = static_cast<size_t>(i);
+    emit(EV::ORB, i);
+    consume_press();
+    on_ground = false;
+    coyote = 0;
+    ++jumps;
+    dash = false;
+    boost = 0;
+    const auto orb = static_cast<Orb>(level_->sub[o]);
+    switch (orb) {
+        case Orb::SPIDER: return spider_teleport(i);
+        case Orb::DASH_GREEN:
+        case Orb::DASH_MAGENTA:
+            if (orb == Orb::DASH_MAGENTA) {
+                gs = -gs;
+                ++flips;
+            }
+            if (mode != Mode::WAVE) {
+                const double angle = std::clamp(level_->aux[o], -Tune::DASH_MAX_DEG, Tune::DASH_MAX_DEG);
+                dash = true;
+                dash_k = det_tan(det_radians(angle));
+                vy = vx * dash_k;
+            }
+            return true;
+        default: break;
+    }
+    const double v = Tune::orb_v(mode, mini, orb);
+    switch (orb) {
+        case Orb::GRAVITY:
+            gs = -gs;
+            ++flips;
+            vy = -v * gs;
+            break;
+        case Orb::GREEN:
+            gs = -gs;
+            ++flips;
+            vy = v * gs;
+            break;
+        case Orb::BLACK: vy = -v * gs; break;
+        default: vy = v * gs; break;
+    }
+    return true;
+}
+
+// A pad neither spends the press nor counts as a jump.
+bool Sim::pad_effect(int32_t i) {
+    emit(EV::PAD, i);
+    dash = false;
+    boost = 0;
+    const auto pad = static_cast<Pad>(level_->sub[static_cast<size_t>(i)]);
+    if (pad == Pad::SPIDER) {
+        coyote = 0;
+        return spider_teleport(i);
+    }
+    on_ground = false;
+    coyote = 0;
+    const double v = Tune::pad_v(mode, mini, pad);
+    if (pad == Pad::GRAVITY) {
+        gs = -gs;
+        ++flips;
+        vy = -v * gs;
+    } else {
+        vy = v * gs;
+    }
+    return true;
+}
+
+void Sim::portal_effect(int32_t i) {
+    const auto o = static_cast<size_t>(i);
+    const LevelData& lv = *level_;
+    emit(EV::PORTAL, i);
+    const int32_t code = lv.sub[o];
+    switch (code) {
+        case LevelData::P_GRAV_DOWN:
+        case LevelData::P_GRAV_UP:
+        case LevelData::P_GRAV_TOGGLE: {
+            const int32_t sign = code == LevelData::P_GRAV_DOWN ? 1 : code == LevelData::P_GRAV_UP ? -1 : -gs;
+            if (sign != gs) {
+                gs = sign;
+                ++flips;
+                vy = vy / 2.0;
+                on_ground = false;
+            }
+            break;
+        }
+        case LevelData::P_SIZE_NORMAL:
+        case LevelData::P_SIZE_MINI: {
+            const bool small = code == LevelData::P_SIZE_MINI;
+            if (small != mini) {
+                mini = small;
+                set_box();
+            }
+            break;
+        }
+        case LevelData::P_MIRROR_OFF:
+        case LevelData::P_MIRROR_ON: mirror = code == LevelData::P_MIRROR_ON; break;
+        case LevelData::P_DUAL_ON:
+            if (is_twin_ || dual) break;
+            dual = true;
+            if (mode == Mode::CUBE || mode == Mode::ROBOT) set_corridor(mode, lv.aux[o]);
+            spawn_twin_ = true;
+            break;
+        case LevelData::P_DUAL_OFF:
+            if (is_twin_ || !dual) break;
+            dual = false;
+            drop_twin();
+            if (mode == Mode::CUBE || mode == Mode::ROBOT) set_corridor(mode, 0.0);
+            break;
+        case LevelData::P_TELEPORT:
+            // The figure keeps its offset from the portal's centre at the exit.
+            y += lv.aux[o] - (lv.y0[o] + lv.y1[o]) / 2.0;
+            on_ground = false;
+            tp_ = true;
+            emit(EV::TELEPORT, i);
+            break;
+        default:
+            if (code >= LevelData::P_MODE_CUBE && code <= LevelData::P_MODE_SWING) {
+                mode_change(static_cast<Mode>(code - LevelData::P_MODE_CUBE), lv.aux[o]);
+            }
+            break;
+    }
+}
+
+void Sim::mode_change(Mode m, double floor) {
+    if (m == mode) return;  // the portal's floor is ignored too
+    const auto old = static_cast<size_t>(mode);
+    if (old < static_cast<size_t>(Tune::MODE_COUNT)) vy *= ENTER_VY[static_cast<size_t>(m)][old];
+    mode = m;
+    dash = false;
+    boost = 0;
+    set_box();
+    set_corridor(m, floor);
+    on_ground = false;
+    rot = 0.0;
+}
+
+// The twin starts where the main figure is, with mirrored gravity and speed. It keeps the window of
+// the main figure's snapshot instead of rebuilding one, so it also holds any solid wider than the
+// window's look-back that the main figure is inside.
+void Sim::spawn_twin() {
+    SimSnapshot s = snapshot();
+    s.twin.reset();
+    s.gs = -s.gs;
+    s.vy = -s.vy;
+    s.on_ground = false;
+    s.coyote = 0;
+    s.unspent = false;
+    s.buf = 0;
+    s.jumps = 0;
+    s.flips = 0;
+    s.rot = -s.rot;
+    s.dash = false;
+    s.boost = 0;
+    if (!twin_) twin_.reset(std::make_unique<Sim>());
+    Sim& t = *twin_;
+    t.level_ = level_;
+    t.win_ = ObjWindow(level_);
+    t.is_twin_ = true;
+    t.tap_buffer = tap_buffer;
+    t.coyote_ticks = coyote_ticks;
+    t.orb_half = orb_half;
+    has_twin_ = t.restore(s);
+}
+
+// The coins the twin collected stay collected.
+void Sim::drop_twin() {
+    if (has_twin_) {
+        const Sim& t = *twin_;
+        for (size_t i = 0; i < used.size(); ++i) {
+            if (t.used[i] && level_->kind[i] == K::COIN) used[i] = 1;
+        }
+    }
+    has_twin_ = false;
+    spawn_twin_ = false;
 }
 
 void Sim::spin() {

@@ -186,8 +186,17 @@ private:
     void advance_x();
     bool move_vertical();
     bool bounds();
+    bool object_pass();
+    void resolve(double half_before);
+    bool inner_box();
     void spin();
+    bool orb_effect(int32_t i);
+    bool pad_effect(int32_t i);
+    void portal_effect(int32_t i);
+    void mode_change(Mode m, double floor);
     bool spider_teleport(int32_t obj);
+    void spawn_twin();
+    void drop_twin();
     bool fits(const SimSnapshot& snap) const;
 
     const LevelData* level_ = nullptr;
@@ -197,6 +206,12 @@ private:
     bool is_twin_ = false;
     bool tp_ = false;            // a teleport happened during this tick's object pass
     bool spawn_twin_ = false;    // a dual-on portal asks for a twin at the end of the tick
+    // What the object pass found for the landing and ceiling resolution of the same tick.
+    int32_t gs0_ = 1;            // gravity when the pass began
+    bool has_land_ = false;
+    bool has_ceil_ = false;
+    double land_at_ = 0.0;       // the surface to land on
+    double ceil_at_ = 0.0;       // the surface that stops the figure's head
 };
 
 using SimEvent = Sim::Event;

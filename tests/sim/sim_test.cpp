@@ -258,6 +258,8 @@ TEST(SimModes, UfoJumpsUnlessAnOrbTakesThePress) {
     Sim orb(&with_orb);
     orb.step(false, true);
     EXPECT_FALSE(has_event(orb.events, EV::JUMP));
+    EXPECT_TRUE(has_event(orb.events, EV::ORB, 1));
+    EXPECT_EQ(orb.vy, Tune::ORB_V_UFO[0]);
 }
 
 TEST(SimModes, RobotBoostLastsSixtyHeldTicks) {
@@ -320,6 +322,7 @@ TEST(SimModes, SpiderJumpsToTheOppositeSurface) {
     struct Case { const char* what; std::vector<Obj> objs; double y; int gs; DC death; };
     const Case cases[] = {
         {"to the corridor's ceiling", {}, 576.0 - 32.0, -1, DC::NONE},
+        {"to the underside of a solid", {{K::SOLID, 0, -100, 300, 200, 364}}, 300.0 - 32.0, -1, DC::NONE},
         {"a solid beside the span is ignored", {{K::SOLID, 0, 40, 300, 200, 364}}, 576.0 - 32.0, -1, DC::NONE},
         {"a spike on the way kills and keeps gravity", {{K::HAZARD, 0, -10, 200, 10, 230}}, 32.0, 1, DC::SPIKE},
         {"a saw whose box overlaps but circle misses is passed", {{K::HAZARD, 1, 30, 566, 90, 626}}, 576.0 - 32.0,
@@ -415,7 +418,10 @@ TEST(SimModes, FreeFallIsLimitedAndTheCubeSpins) {
 TEST(SimSnapshot, RestoredRunsMatchTheUninterruptedOne) {
     for (int m = 0; m < Tune::MODE_COUNT; ++m) {
         SCOPED_TRACE(m);
-        const LevelData lv = test::level_of({{K::SOLID, 0, 600, 0, 664, 64}, {K::ORB, 0, 900, 100, 960, 160}},
+        const LevelData lv = test::level_of({{K::SOLID, 0, 300, 0, 364, 20},
+                                             {K::ORB, 0, 500, 40, 560, 100},
+                                             {K::COIN, 0, 600, 0, 664, 64},
+                                             {K::PORTAL, LevelData::P_SIZE_MINI, 640, -1000, 704, 3000}},
                                             merge(start(Mode(m)), Json{{"speed_x", {0.0, 700.0}}, {"speed_id", {1, 2}}}));
         Rng rng(static_cast<uint64_t>(m) + 1);
         std::vector<std::pair<bool, bool>> inputs;
@@ -429,7 +435,10 @@ TEST(SimSnapshot, RestoredRunsMatchTheUninterruptedOne) {
         std::vector<uint64_t> hashes;
         SimSnapshot mid;
         for (size_t t = 0; t < inputs.size(); ++t) {
-            if (t == 250) mid = full.snapshot();
+            if (t == 250) {
+                ASSERT_FALSE(full.dead);
+                mid = full.snapshot();
+            }
             full.step(inputs[t].first, inputs[t].second);
             hashes.push_back(full.state_hash());
         }
