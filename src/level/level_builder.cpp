@@ -313,6 +313,13 @@ std::vector<LevelBuilder::SpeedChange> LevelBuilder::sorted_speeds() const {
     return speeds;
 }
 
+std::vector<LevelBuilder::Gap> LevelBuilder::sorted_gaps() const {
+    std::vector<Gap> gaps = _gaps;
+    std::stable_sort(gaps.begin(), gaps.end(),
+                     [](const Gap& a, const Gap& b) { return order_key(a.x0) < order_key(b.x0); });
+    return gaps;
+}
+
 Json LevelBuilder::to_dict() {
     const DocumentRows rows = document_rows();
     Json doc = Json::object();
@@ -339,9 +346,9 @@ Json LevelBuilder::to_dict() {
     for (const SpeedChange& s : speeds) speed_id.emplace_back(static_cast<int32_t>(s.speed));
 
     Json::array_t& gaps = reserved_array(doc["gaps"], _gaps.size() * 2);
-    for (size_t i : stable_order(_gaps.size(), [&](size_t g) { return _gaps[g].x0; })) {
-        gaps.emplace_back(_gaps[i].x0);
-        gaps.emplace_back(_gaps[i].x1);
+    for (const Gap& g : sorted_gaps()) {
+        gaps.emplace_back(g.x0);
+        gaps.emplace_back(g.x1);
     }
 
     doc["obj_fields"] = names_array(OBJ_FIELDS);

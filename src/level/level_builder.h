@@ -189,6 +189,8 @@ protected:
     DocumentRows document_rows() const;
     /// The speed changes sorted by x.
     std::vector<SpeedChange> sorted_speeds() const;
+    /// The floor gaps sorted by x0.
+    std::vector<Gap> sorted_gaps() const;
 
     /// Index of the exact ordered id list in `_group_sets`, appending it when new; -1 when empty.
     int32_t intern_groups(const std::vector<int32_t>& ids);

@@ -22,16 +22,16 @@ constexpr int32_t DECOY_TYPES[] = {1, 2, 3, 4, 6, 7, 8, 14, 15};
 
 Color hex(const char* text) { return Color::from_hex(text).value_or(Color()); }
 
-/// Speed of segment s, tolerant of a document whose speed lists are short or hold unknown ids.
-Speed segment_speed(const LevelData& lv, size_t s) {
-    if (lv.speed_id.empty()) return Speed::X1;
-    const int32_t id = lv.speed_id[std::min(s, lv.speed_id.size() - 1)];
+/// Speed of segment s, tolerant of speed lists that are short or hold unknown ids.
+Speed segment_speed(std::span<const int32_t> ids, size_t s) {
+    if (ids.empty()) return Speed::X1;
+    const int32_t id = ids[std::min(s, ids.size() - 1)];
     return static_cast<Speed>(std::clamp(id, 0, Tune::SPEED_COUNT - 1));
 }
 
 /// Start x of segment s + 1, that is the end of segment s; +infinity for the last.
-double segment_end(const LevelData& lv, size_t s) {
-    return s + 1 < lv.speed_x.size() && s + 1 < lv.speed_id.size() ? lv.speed_x[s + 1] : INF;
+double segment_end(std::span<const double> starts, std::span<const int32_t> ids, size_t s) {
+    return s + 1 < starts.size() && s + 1 < ids.size() ? starts[s + 1] : INF;
 }
 
 /// A number array of a level document: a JSON array (whose elements a reader takes tolerantly) or the
@@ -462,19 +462,23 @@ double LevelData::percent_at(double px) const {
     return std::clamp((px - start_x) / span * 100.0, 0.0, 100.0);
 }
 
-double LevelData::x_at_time(double t) const {
-    double x = start_x;
+double x_after(std::span<const double> starts, std::span<const int32_t> ids, size_t s, double x, double t) {
     double remaining = t;
-    auto s = static_cast<size_t>(speed_index_at(x));
     while (remaining > 0.0) {
-        const double v = Tune::vx(segment_speed(*this, s));
-        const double to_end = (segment_end(*this, s) - x) / v;
+        const double v = Tune::vx(segment_speed(ids, s));
+        const double end = segment_end(starts, ids, s);
+        const double to_end = (end - x) / v;
         if (to_end >= remaining) return x + v * remaining;
-        x = segment_end(*this, s);
+        x = end;
         remaining -= to_end;
         ++s;
     }
     return x;
+}
+
+double LevelData::x_at_time(double t) const {
+    if (!(t > 0.0)) return start_x;
+    return x_after(speed_x, speed_id, static_cast<size_t>(speed_index_at(start_x)), start_x, t);
 }
 
 double LevelData::time_at_x(double px) const {
@@ -482,8 +486,8 @@ double LevelData::time_at_x(double px) const {
     double x = start_x;
     auto s = static_cast<size_t>(speed_index_at(x));
     while (x < px) {
-        const double end = std::min(segment_end(*this, s), px);
-        t += (end - x) / Tune::vx(segment_speed(*this, s));
+        const double end = std::min(segment_end(speed_x, speed_id, s), px);
+        t += (end - x) / Tune::vx(segment_speed(speed_id, s));
         x = end;
         ++s;
     }

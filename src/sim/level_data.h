@@ -10,11 +10,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quenlark::sim {
+
+/// The run along speed segments that the simulation makes: the x reached `t` seconds (t > 0) after
+/// being at `x` in segment `s`. Segment i starts at `starts[i]`, runs at `VX` of `ids[i]` (clamped to a
+/// speed) and ends where segment i + 1 starts; the last segment never ends. Shared by the level model
+/// and the chart builder, so a chart's beat positions and a simulated run agree.
+double x_after(std::span<const double> starts, std::span<const int32_t> ids, size_t s, double x, double t);
 
 /// The four colours of one theme phase.
 struct PhaseColors {

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "base/json.h"
+#include "base/log.h"
+#include "level/chart_meta.h"
+#include "level/level_builder.h"
+#include "sim/level_data.h"
+#include "sim/tune.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlark::level {
+
+/// Where a probe finds the player after its target tick. A dead result holds the tick and place of
+/// death and its cause; its other fields keep the defaults below, which are what placing operations
+/// assume for a dead result (normal gravity and size, not on the ground; `spd` is the start speed).
+struct ProbeResult {
+    bool dead = false;
+    int64_t tick = 0;  ///< the target tick, or the tick of death
+    double x = 0.0, y = 0.0;
+    int32_t cause = 0;  ///< DC of the simulation; 0 while alive
+    double vy = 0.0;
+    bool on_ground = false;
+    int32_t gs = 1;  ///< gravity sign: 1 down, -1 up
+    sim::Mode mode = sim::Mode::CUBE;
+    sim::Speed spd = sim::Speed::X1;
+    bool mini = false;
+    double half = sim::Tune::HALF_OUT;
+    double floor_y = 0.0;
+    double ceil_y = std::numeric_limits<double>::infinity();
+};
+
+/// A cube jump from flat ground, relative to the take-off point (px).
+struct JumpProfile {
+    struct Point {
+        double dx = 0.0, dy = 0.0;
+        bool operator==(const Point&) const = default;
+    };
+    double apex_x = 0.0;     ///< run at which the highest point is first reached
+    double apex_y = 0.0;     ///< the highest point
+    std::vector<Point> pts;  ///< after each tick, up to the first at or below take-off (or 400 ticks)
+    double len = 0.0;        ///< dx of the last point
+};
+
+/// What a coin's route needs, recorded when the coin is placed and turned into a route by
+/// `coin_route` whenever the document is built.
+struct CoinSpec {
+    int32_t k = 0;  ///< coin slot 0..2
+    double x = 0.0, y = 0.0;
+    InputRoute alt;                  ///< presses of the coin's route, start ticks increasing
+    bool extra = false;              ///< `alt` adds to the main route instead of replacing part of it
+    std::optional<InputRoute> full;  ///< the complete route, used unchanged
+    Json more = Json::object();      ///< a chart's own keys, for its `coin_route` override
+};
+
+/// The options of a camera record; unset ones are not written, so the camera keeps them.
+struct CameraOptions {
+    std::optional<double> zoom{};
+    std::optional<double> dx{};   ///< blocks
+    std::optional<double> dy{};   ///< blocks
+    std::optional<double> rot{};  ///< degrees
+    std::optional<bool> is_static{};
+};
+
+/// The level builder in musical time: positions are bars and beats of the level's song (four beats a
+/// bar; both may be fractional), turned into level time, ticks and world x along the speed changes
+/// placed so far. Probes re-simulate the level placed so far from tick 0 to find the player at a beat,
+/// and taps build the reference route. Each level chart is a subclass that overrides `build_chart`
+/// and places its level in song order, so that what a placement reads from a probe stays true.
+///
+/// Nothing stops a chart: every fault appends one line to `errors` (most begin with the "bar:beat"
+/// label of the place) and the chart goes on.
+class ChartBuilder : public LevelBuilder {
+public:
+    static constexpr int64_t TAP_HOLD = 17;  ///< ticks a tap holds by default
+    static constexpr int BAR_BEATS = 4;
+    /// finish_x of a probe level: far beyond any level, so a probe never finishes.
+    static constexpr double PROBE_FINISH_X = 10'000'000.0;
+
+    double bpm = 120.0;
+    double beat_sec = 0.5;     ///< s per beat, 60 / bpm
+    double music_start = 0.0;  ///< song time of bar 1 beat 1, s
+    double song_len = 0.0;     ///< s
+    InputRoute route;          ///< the reference route, in order of placement
+    std::vector<RouteLabel> labels;
+    std::vector<PhaseMark> phase_marks{PhaseMark{}};
+    std::vector<double> checkpoints;  ///< world x
+    std::vector<std::string> errors;
+    std::vector<LevelHint> hints;
+    std::vector<ShipPath> ship_paths;
+    std::vector<CoinSpec> coins;
+    std::vector<SongSection> sections;
+    std::string tier;  ///< a tier name, or "" for none
+
+    /// Whether probes build their level straight from the rows (the default) or through the whole
+    /// document. Both give the same simulation and the same errors; the document path is the reference.
+    bool _probe_from_rows = true;
+
+    /// Appends one formatted line to `errors`: the way every chart operation reports a fault.
+    void _error(const char* fmt, ...) QL_PRINTF(2, 3);
+
+    // ---- song timing ----
+    /// Sets `id` and reads res://audio/music/<level id>.beats.json: tempo, first downbeat, length and
+    /// offset, and a new `meta` with "theme", "music" and "beat". A missing or malformed file is an
+    /// error line and changes nothing else (the chart goes on at 120 bpm).
+    void use_track(const std::string& level_id, const std::string& theme_id);
+    /// Level time (s) of a bar and beat; bar 1 beat 1 is 0.
+    double tau(double bar, double beat = 1.0) const;
+    /// `tau` in ticks, rounded to the nearest (halves away from zero).
+    int64_t tick_of(double bar, double beat = 1.0) const;
+    /// Seconds of a duration in beats.
+    double beats_s(double beats) const;
+    /// "bar:beat", each a decimal real with at least one digit after the point ("17.0:1.5").
+    std::string label(double bar, double beat) const;
+
+    // ---- positions along the speed changes placed so far ----
+    /// [0.0, start_speed] followed by the placed speed changes sorted by x.
+    std::vector<SpeedChange> _speed_segments() const;
+    /// World x at level time t; before time 0 the first segment's speed is extrapolated.
+    double x_at_tau(double t) const;
+    double x_at(double bar, double beat = 1.0) const;
+    /// Speed of the last segment starting at or before `x_at_tau` (t) (at a change's x, the new one).
+    sim::Speed speed_at_tau(double t) const;
+
+    // ---- probes ----
+    /// The level placed so far with its finish moved out of reach, as a fresh level model.
+    sim::LevelData _probe_level();
+
+    // ---- jump profiles ----
+    /// A cube jump at a speed, normal or small; computed once per speed and size.
+    const JumpProfile& _jump_profile(sim::Speed speed, bool small = false);
+    /// Run (px) at which that jump first reaches `height`; -1 when it never does.
+    double _rise_dx(sim::Speed speed, double height, bool small = false);
+
+    // ---- hints ----
+    /// Records the first hint of each kind in the chart, from a live probe; later ones add nothing.
+    void _hint(const std::string& kind, double bar, double beat, const ProbeResult& p);
+
+    // ---- route ----
+    /// A press at the beat held `hold` ticks, labelled with the beat.
+    void tap(double bar, double beat, int64_t hold = TAP_HOLD);
+    /// A press held from one beat until another.
+    void hold_from(double bar, double beat, double until_bar, double until_beat);
+
+    // ---- sections and tiers ----
+    /// Sets `tier` when the name is a tier; otherwise an error line and `tier` unchanged.
+    void set_tier(std::string_view name);
+    void section(const std::string& name, const std::string& kind, double bar_a, double bar_b);
+    /// With a tier set: an error when `gap_rows` is below the tier's minimum under `tier_key`
+    /// ("ship_gap", "wave_gap" or "wave_mini_gap").
+    void _check_gap(std::string_view kind, std::string_view tier_key, double gap_rows, double bar);
+
+    // ---- trigger language (durations in beats) ----
+    void color(double bar, double beat, std::string_view channel, std::string_view hex, double beats = 1.0,
+               std::string_view ease = "linear");
+    /// Shifts a channel's hue (degrees), saturation and value.
+    void color_hsv(double bar, double beat, std::string_view channel, double dh, double ds, double dv,
+                   double beats = 1.0);
+    /// A pulse of a colour channel.
+    void pulse(double bar, double beat, std::string_view channel, std::string_view hex, double attack = 0.0,
+               double hold = 0.0, double decay = 1.0);
+    /// A pulse of a group's colour.
+    void pulse(double bar, double beat, int32_t group, std::string_view hex, double attack = 0.0, double hold = 0.0,
+               double decay = 1.0);
+    /// Moves a group by (dx, dy) blocks.
+    void move(double bar, double beat, int32_t group, double dx, double dy, double beats,
+              std::string_view ease = "out");
+    /// Turns a group by `degrees` about (cx, cy) in world px.
+    void rotate(double bar, double beat, int32_t group, double degrees, double beats, double cx, double cy,
+                std::string_view ease = "out");
+    void fade(double bar, double beat, int32_t group, double alpha, double beats = 1.0);
+    void toggle(double bar, double beat, int32_t group, bool on);
+    void camera(double bar, double beat, const CameraOptions& options, double beats = 2.0,
+                std::string_view ease = "in_out");
+    void shake(double bar, double beat, double strength = 6.0, double beats = 0.5);
+    /// Refuses, with an error line, an effect the play scene does not know.
+    void screen_fx(double bar, double beat, std::string_view effect, double strength = 1.0, double beats = 1.0);
+    /// Refuses, with an error line, a strength outside 0..1.
+    void lens(double bar, double beat, double strength, double beats = 2.0, std::string_view ease = "in_out",
+              double breath = 0.05);
+    void bg_swap(double bar, double beat, std::string_view layer, std::string_view texture, double beats = 2.0);
+
+    // ---- chart hooks and output ----
+    /// The chart's content; empty here.
+    virtual void build_chart();
+    /// The route that collects a coin: "full" as given; no "alt": the main route; "extra": the main
+    /// route plus "alt"; otherwise "alt" in place of the main presses within a beat of it. Must be
+    /// pure: the document calls it for every coin at every probe.
+    virtual InputRoute coin_route(const CoinSpec& spec) const;
+    /// The level document with the chart metadata in "meta"; also enters every new trigger error
+    /// into `errors`.
+    Json to_dict() override;
+
+private:
+    /// The trigger errors not yet in `errors`, appended.
+    void note_trigger_errors();
+    /// Writes one trigger-language record at the beat.
+    void add_trigger(double bar, double beat, Json record);
+    /// The probe level built from the rows into `out`, reusing its arrays; the same level as the
+    /// document path gives, with the same side effects (trigger errors, coin routes).
+    void probe_level_from_rows(sim::LevelData& out);
+
+    std::map<int, JumpProfile> _apex_cache;  // by speed id, + 10 for the small size
+    std::set<std::string> _hint_kinds;
+};
+
+}  // namespace quenlark::level
