@@ -5,8 +5,10 @@
 namespace quenlark::engine {
 
 GpuReleases& gpu_releases() {
-    static GpuReleases releases;
-    return releases;
+    // Never destroyed: textures and shaders held by other statics (the white texture, the plain
+    // shader, caches) release their names during exit, in whatever order statics die.
+    static GpuReleases* releases = new GpuReleases();
+    return *releases;
 }
 
 void release_gpu_texture(uint32_t id, uint64_t generation) {
