@@ -121,6 +121,24 @@ TEST_F(GlTest, CapturesTopRowFirstWithFloatColoursBlendsAndCoverage) {
     EXPECT_EQ(channel(img, 315, 305, 2), 255);
 }
 
+TEST_F(GlTest, SamplingChangesKeepTheUploadedPixels) {
+    viewport_.clear_color = {0, 0, 0, 1};
+    auto tex = Texture::from_image(Image::filled(64, 64, {1, 0, 0, 1}));  // pixels dropped after upload
+    auto sprite = std::make_unique<Sprite>();
+    sprite->set_texture(tex);
+    sprite->set_centered(false);
+    sprite->scale = {0.25f, 0.25f};  // minified: sampled from the mipmaps once they exist
+    layer()->add_child(std::move(sprite));
+    render();
+    EXPECT_TRUE(tex->image().empty());
+    TextureOptions o = tex->options();
+    o.mipmaps = true;
+    o.wrap = TextureWrap::REPEAT;
+    tex->set_options(o);
+    Image img = render();
+    EXPECT_EQ(channel(img, 8, 8, 0), 255);
+}
+
 TEST_F(GlTest, ScreenReadsSeeEverythingDrawnBeforeThem) {
     viewport_.clear_color = {0, 0, 0, 1};
     CanvasLayer* l = layer();

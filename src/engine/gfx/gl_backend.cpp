@@ -221,7 +221,7 @@ void GlBackend::bind_texture(int unit, const Texture* tex) {
         changed = true;
     }
     const TextureOptions& o = tex->options();
-    if (changed && o.mipmaps) gl.GenerateMipmap(GL_TEXTURE_2D);
+    if ((changed || g.params_dirty) && o.mipmaps) gl.GenerateMipmap(GL_TEXTURE_2D);
     if (g.params_dirty) {
         bool lin = o.filter == TextureFilter::LINEAR;
         GLint min =

@@ -60,10 +60,10 @@ const std::shared_ptr<Texture>& Texture::white() {
 }
 
 void Texture::set_options(const TextureOptions& options) {
-    bool mip_change = options.mipmaps != options_.mipmaps;
+    // Sampling changes only: the pixels may already be gone from memory, and mipmaps are made from
+    // what the GPU holds.
     options_ = options;
     gpu_.params_dirty = true;
-    if (mip_change) gpu_.needs_full = true;
 }
 
 void Texture::set_image(Image image) {
