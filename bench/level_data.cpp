@@ -1,10 +1,10 @@
 // Loading a large level file and the trigger queries that the play scene and the decoration layers
 // make every frame. Goals on this machine, Release: load under 50 ms; the queries of one frame (all 21
 // channels, 64 groups, camera, shake, effects and lens) under 50 us together.
+#include "sim/level_data.h"
 #include "base/json.h"
 #include "base/paths.h"
 #include "base/rng.h"
-#include "sim/level_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,9 @@ Json make_level() {
         x += rng.range(2.0, 8.0);
         const int kind = 1 + static_cast<int>(rng.below(6));
         const double w = kind == 1 ? 64.0 * (1 + rng.below(4)) : 40.0;
-        const int sub = kind == 5 ? 10 + static_cast<int>(rng.below(8)) : kind == 6 ? static_cast<int>(rng.below(3)) : 0;
+        const int sub = kind == 5   ? 10 + static_cast<int>(rng.below(8))
+                        : kind == 6 ? static_cast<int>(rng.below(3))
+                                    : 0;
         for (double v : {double(kind), double(sub), x, 0.0, x + w, 64.0 * (1 + rng.below(3)), 0.0, double(i)}) {
             objects.push_back(v);
         }
@@ -44,12 +46,13 @@ Json make_level() {
     for (int g = 0; g < GROUPS; ++g) group_sets.push_back(Json::array({g}));
     Json deco = Json::array();
     for (int i = 0; i < 5000; ++i) {
-        for (double v : {double(rng.below(8)), 0.0, 40.0 * i, 0.0, 1.0, 1.0, 0.0, 5.0, 0.0, double(rng.below(GROUPS)), 1.0}) {
+        for (double v :
+             {double(rng.below(8)), 0.0, 40.0 * i, 0.0, 1.0, 1.0, 0.0, 5.0, 0.0, double(rng.below(GROUPS)), 1.0}) {
             deco.push_back(v);
         }
     }
-    const char* types[] = {"color", "color", "color", "pulse", "pulse", "move", "move", "rotate",
-                           "alpha", "toggle", "camera", "shake", "fx", "lens"};
+    const char* types[] = {"color",  "color", "color",  "pulse",  "pulse", "move", "move",
+                           "rotate", "alpha", "toggle", "camera", "shake", "fx",   "lens"};
     Json triggers = Json::array();
     for (int i = 0; i < TRIGGERS; ++i) {
         const double t = LEVEL_SECONDS * i / TRIGGERS;

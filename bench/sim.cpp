@@ -1,7 +1,7 @@
 // Ticks per second of the simulation over a two-minute level of dense objects. Goal on this machine,
 // Release, one core: at least 3 million ticks per second.
-#include "base/rng.h"
 #include "sim/sim.h"
+#include "base/rng.h"
 
 #include <benchmark/benchmark.h>
 

@@ -145,8 +145,7 @@ Status check_types(const Doc& doc) {
         if (!ok) return Status::failure("wrong_type_group_sets");
     }
     if (const Json* v = doc.get("triggers")) {
-        const bool ok =
-            v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& r) { return r.is_object(); });
+        const bool ok = v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& r) { return r.is_object(); });
         if (!ok) return Status::failure("wrong_type_triggers");
     }
     return Status::success();
@@ -438,9 +437,7 @@ Result<LevelData> LevelData::load_json(const std::filesystem::path& path) {
     return Result<LevelData>::success(std::move(lv));
 }
 
-int32_t LevelData::coin_count() const {
-    return static_cast<int32_t>(std::count(kind.begin(), kind.end(), K::COIN));
-}
+int32_t LevelData::coin_count() const { return static_cast<int32_t>(std::count(kind.begin(), kind.end(), K::COIN)); }
 
 int32_t LevelData::speed_index_at(double px) const {
     size_t s = 0;
@@ -504,8 +501,8 @@ void LevelData::compute_decoys() {
     decoy_group_ = -1;
     bool found = false;
     for (size_t i = 0; i < n; ++i) {
-        const bool looks_solid = std::find(std::begin(DECOY_TYPES), std::end(DECOY_TYPES), vis_type[i]) !=
-                                 std::end(DECOY_TYPES);
+        const bool looks_solid =
+            std::find(std::begin(DECOY_TYPES), std::end(DECOY_TYPES), vis_type[i]) != std::end(DECOY_TYPES);
         if (!looks_solid || named[i] || vis_grp[i] < 0) continue;
         decoys_[i] = 1;
         if (!found) {

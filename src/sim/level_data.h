@@ -75,11 +75,11 @@ public:
     static constexpr int CHANNEL_COUNT = 21;
     static constexpr std::array<std::string_view, CHANNEL_COUNT> CHANNELS = {
         "BG", "GROUND", "LINE", "OBJ", "GLOW", "C1",  "C2",  "C3",  "C4",  "C5", "C6",
-        "C7", "C8",     "C9",   "C10", "C11", "C12", "C13", "C14", "C15", "C16"};
+        "C7", "C8",     "C9",   "C10", "C11",  "C12", "C13", "C14", "C15", "C16"};
     static constexpr std::array<std::string_view, 8> LAYERS = {"BG_FAR", "BG_MID1", "BG_MID2", "B3",
                                                                "B2",     "B1",      "T1",      "T2"};
-    static constexpr std::array<std::string_view, 11> DECO_FIELDS = {
-        "layer", "sprite", "x", "y", "sx", "sy", "rot", "ch", "blend", "grp", "alpha"};
+    static constexpr std::array<std::string_view, 11> DECO_FIELDS = {"layer", "sprite", "x",     "y",   "sx",   "sy",
+                                                                     "rot",   "ch",     "blend", "grp", "alpha"};
 
     // Header.
     int32_t format = FORMAT;
@@ -91,8 +91,8 @@ public:
 
     // Start block.
     Mode start_mode = Mode::CUBE;
-    int32_t start_grav = 1;      ///< gravity sign: 1 down, -1 up
-    double start_floor = 0.0;    ///< corridor floor of the start mode, px
+    int32_t start_grav = 1;    ///< gravity sign: 1 down, -1 up
+    double start_floor = 0.0;  ///< corridor floor of the start mode, px
     bool start_mini = false;
 
     // Objects (collision), ascending by x0.

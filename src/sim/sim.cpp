@@ -37,14 +37,14 @@ constexpr double S = Tune::SHIP_ENTER_VY_MUL;
 constexpr double F = Tune::ENTER_VY_MUL_FROM_FLY;
 constexpr double ENTER_VY[Tune::MODE_COUNT][Tune::MODE_COUNT] = {
     //   CUBE SHIP BALL WAVE UFO ROBOT SPIDER SWING   (old)
-    {1.0, 1.0, 1.0, 1.0, E, E, E, E},  // CUBE
-    {S, 1.0, S, S, F, S, S, S},        // SHIP
-    {1.0, 1.0, 1.0, 1.0, E, 1.0, 1.0, 1.0},  // BALL
+    {1.0, 1.0, 1.0, 1.0, E, E, E, E},          // CUBE
+    {S, 1.0, S, S, F, S, S, S},                // SHIP
+    {1.0, 1.0, 1.0, 1.0, E, 1.0, 1.0, 1.0},    // BALL
     {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},  // WAVE
-    {E, F, E, E, 1.0, E, E, E},        // UFO
-    {E, E, 1.0, F, E, 1.0, E, E},      // ROBOT
-    {E, E, 1.0, F, E, E, 1.0, E},      // SPIDER
-    {E, E, 1.0, F, E, E, E, 1.0},      // SWING
+    {E, F, E, E, 1.0, E, E, E},                // UFO
+    {E, E, 1.0, F, E, 1.0, E, E},              // ROBOT
+    {E, E, 1.0, F, E, E, 1.0, E},              // SPIDER
+    {E, E, 1.0, F, E, E, E, 1.0},              // SWING
 };
 
 bool falls_freely(Mode m) { return m == Mode::CUBE || m == Mode::BALL || m == Mode::ROBOT || m == Mode::SPIDER; }
@@ -304,9 +304,7 @@ bool Sim::move_vertical() {
                 }
                 vy -= g * Tune::BALL_G_MUL * gs * dt;
                 break;
-            case Mode::WAVE:
-                vy = vx * (mini ? Tune::WAVE_MINI_SLOPE : Tune::WAVE_SLOPE) * (held ? gs : -gs);
-                break;
+            case Mode::WAVE: vy = vx * (mini ? Tune::WAVE_MINI_SLOPE : Tune::WAVE_SLOPE) * (held ? gs : -gs); break;
             case Mode::UFO: {
                 double u = vy * gs;
                 if (unspent && !orb_ready()) {
@@ -673,6 +671,12 @@ void Sim::spawn_twin() {
     s.rot = -s.rot;
     s.dash = false;
     s.boost = 0;
+    make_twin(s);
+}
+
+// A twin bound to the same level with a window of its own and this figure's configuration. Its
+// storage is kept from earlier dual sections.
+void Sim::make_twin(const SimSnapshot& s) {
     if (!twin_) twin_.reset(std::make_unique<Sim>());
     Sim& t = *twin_;
     t.level_ = level_;
@@ -853,17 +857,7 @@ bool Sim::restore(const SimSnapshot& snap) {
     set_box();
     spawn_twin_ = false;
     has_twin_ = false;
-    if (snap.twin && !is_twin_) {
-        if (!twin_) twin_.reset(std::make_unique<Sim>());
-        Sim& t = *twin_;
-        t.level_ = level_;
-        t.win_ = ObjWindow(level_);
-        t.is_twin_ = true;
-        t.tap_buffer = tap_buffer;
-        t.coyote_ticks = coyote_ticks;
-        t.orb_half = orb_half;
-        has_twin_ = t.restore(*snap.twin);
-    }
+    if (snap.twin && !is_twin_) make_twin(*snap.twin);
     prev_x = x;
     prev_y = y;
     prev_rot = rot;

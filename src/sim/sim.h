@@ -84,7 +84,16 @@ struct SimSnapshot {
 class Sim {
 public:
     enum class EV : int32_t {
-        JUMP = 1, LAND = 2, ORB = 3, PAD = 4, PORTAL = 5, SPEED = 6, FLIP = 7, DEATH = 8, FINISH = 9, COIN = 10,
+        JUMP = 1,
+        LAND = 2,
+        ORB = 3,
+        PAD = 4,
+        PORTAL = 5,
+        SPEED = 6,
+        FLIP = 7,
+        DEATH = 8,
+        FINISH = 9,
+        COIN = 10,
         TELEPORT = 11
     };
     /// Death causes: a hazard, the inner box inside a solid, a pit, leaving the field vertically.
@@ -137,37 +146,37 @@ public:
     double orb_half = Tune::ORB_HIT / 2.0;          ///< px, half of the orb reach
 
     // Run state.
-    int64_t tick = 0;  ///< ticks since reset; tick * DT is the level time
+    int64_t tick = 0;         ///< ticks since reset; tick * DT is the level time
     double x = 0.0, y = 0.0;  ///< centre of the player's box
     double vx = 0.0;          ///< run speed
     double vy = 0.0;          ///< vertical speed, up positive
     int32_t seg = 0;          ///< current speed segment
     Speed spd = Speed::X1;
     Mode mode = Mode::CUBE;
-    int32_t gs = 1;           ///< gravity sign: 1 down, -1 up
+    int32_t gs = 1;  ///< gravity sign: 1 down, -1 up
     bool on_ground = true;
-    int32_t coyote = 0;       ///< coyote ticks left
-    bool held = false;        ///< input down during the last tick
-    bool unspent = false;     ///< a press no action has used yet
-    int32_t buf = 0;          ///< released ticks left in which `unspent` survives
-    double floor_y = 0.0;     ///< the corridor's floor; 0 without a corridor
+    int32_t coyote = 0;                                       ///< coyote ticks left
+    bool held = false;                                        ///< input down during the last tick
+    bool unspent = false;                                     ///< a press no action has used yet
+    int32_t buf = 0;                                          ///< released ticks left in which `unspent` survives
+    double floor_y = 0.0;                                     ///< the corridor's floor; 0 without a corridor
     double ceil_y = std::numeric_limits<double>::infinity();  ///< the corridor's ceiling
     bool dead = false;
     bool finished = false;
     DC death_cause = DC::NONE;
-    int32_t death_obj = -1;   ///< object that killed, -1 for none
-    int32_t jumps = 0;        ///< actions: jumps, flips, spider jumps, orbs
-    int32_t flips = 0;        ///< gravity reversals
-    double rot = 0.0;         ///< drawn rotation, degrees, counter-clockwise
+    int32_t death_obj = -1;                             ///< object that killed, -1 for none
+    int32_t jumps = 0;                                  ///< actions: jumps, flips, spider jumps, orbs
+    int32_t flips = 0;                                  ///< gravity reversals
+    double rot = 0.0;                                   ///< drawn rotation, degrees, counter-clockwise
     double prev_x = 0.0, prev_y = 0.0, prev_rot = 0.0;  ///< before the last step, for drawing between ticks
-    std::vector<uint8_t> used;  ///< per object: 1 once an orb, pad, portal or coin has acted
+    std::vector<uint8_t> used;                          ///< per object: 1 once an orb, pad, portal or coin has acted
     bool mini = false;
     double half = Tune::HALF_OUT;    ///< half side of the outer box
     double half_in = Tune::HALF_IN;  ///< half side of the inner box
-    int32_t boost = 0;        ///< robot boost ticks left
+    int32_t boost = 0;               ///< robot boost ticks left
     bool dash = false;
-    double dash_k = 0.0;      ///< dash slope: vertical over horizontal speed
-    bool mirror = false;      ///< the drawing is mirrored; the simulation never reads it
+    double dash_k = 0.0;  ///< dash slope: vertical over horizontal speed
+    bool mirror = false;  ///< the drawing is mirrored; the simulation never reads it
     bool dual = false;
     std::vector<Event> events;
 
@@ -196,22 +205,23 @@ private:
     void mode_change(Mode m, double floor);
     bool spider_teleport(int32_t obj);
     void spawn_twin();
+    void make_twin(const SimSnapshot& s);
     void drop_twin();
     bool fits(const SimSnapshot& snap) const;
 
     const LevelData* level_ = nullptr;
     ObjWindow win_;
-    DeepPtr<Sim> twin_;          // kept allocated once made, so later dual sections reuse it
+    DeepPtr<Sim> twin_;  // kept allocated once made, so later dual sections reuse it
     bool has_twin_ = false;
     bool is_twin_ = false;
-    bool tp_ = false;            // a teleport happened during this tick's object pass
-    bool spawn_twin_ = false;    // a dual-on portal asks for a twin at the end of the tick
+    bool tp_ = false;          // a teleport happened during this tick's object pass
+    bool spawn_twin_ = false;  // a dual-on portal asks for a twin at the end of the tick
     // What the object pass found for the landing and ceiling resolution of the same tick.
-    int32_t gs0_ = 1;            // gravity when the pass began
+    int32_t gs0_ = 1;  // gravity when the pass began
     bool has_land_ = false;
     bool has_ceil_ = false;
-    double land_at_ = 0.0;       // the surface to land on
-    double ceil_at_ = 0.0;       // the surface that stops the figure's head
+    double land_at_ = 0.0;  // the surface to land on
+    double ceil_at_ = 0.0;  // the surface that stops the figure's head
 };
 
 using SimEvent = Sim::Event;

@@ -56,8 +56,8 @@ void place(std::vector<R>& list, R rec, bool keep_sorted) {
         list.push_back(std::move(rec));
         return;
     }
-    const auto at = std::upper_bound(list.begin(), list.end(), rec.t,
-                                     [](double t, const R& other) { return t < other.t; });
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), rec.t, [](double t, const R& other) { return t < other.t; });
     list.insert(at, std::move(rec));
 }
 
@@ -69,9 +69,9 @@ void sort_by_time(std::vector<R>& list) {
 /// Number of records with "t" <= t in a list sorted by time.
 template <class R>
 size_t started(const std::vector<R>& list, double t) {
-    return static_cast<size_t>(std::upper_bound(list.begin(), list.end(), t,
-                                                [](double v, const R& other) { return v < other.t; }) -
-                               list.begin());
+    return static_cast<size_t>(
+        std::upper_bound(list.begin(), list.end(), t, [](double v, const R& other) { return v < other.t; }) -
+        list.begin());
 }
 
 }  // namespace
@@ -200,7 +200,8 @@ void TriggerTrack::file(const Json& r, bool keep_sorted) {
     } else if (type == "fx") {
         fxs_.push_back(FxRec{t, json_string(r, "fx", ""), json_double(r, "strength", 1.0), json_double(r, "dur", 0.4)});
     } else if (type == "bg") {
-        bgs_.push_back(BgRec{t, json_string(r, "layer", "BG_FAR"), json_string(r, "tex", ""), json_double(r, "dur", 0.0)});
+        bgs_.push_back(
+            BgRec{t, json_string(r, "layer", "BG_FAR"), json_string(r, "tex", ""), json_double(r, "dur", 0.0)});
     } else if (type == "lens") {
         LensRec rec;
         rec.t = t;

@@ -35,9 +35,9 @@ public:
     static constexpr std::array<std::string_view, 5> FX = {"shockwave", "chroma", "glitch", "glow", "blur"};
 
     struct CameraState {
-        double zoom = 1.0;   ///< view scale factor, 0.6..1.6
-        Vec2 offset;         ///< view shift, px, y up
-        double rot = 0.0;    ///< degrees, -15..15
+        double zoom = 1.0;  ///< view scale factor, 0.6..1.6
+        Vec2 offset;        ///< view shift, px, y up
+        double rot = 0.0;   ///< degrees, -15..15
         bool is_static = false;
         bool operator==(const CameraState&) const = default;
     };

@@ -38,8 +38,8 @@ class TempDir {
 public:
     TempDir()
         : path_(fs::temp_directory_path() /
-                ("ql_level_data_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "_" + std::to_string(::getpid()))) {
+                ("ql_level_data_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                 std::to_string(::getpid()))) {
         fs::create_directories(path_);
     }
     ~TempDir() {
@@ -156,7 +156,10 @@ TEST(LevelDataRead, WideVisualRowsAndDecoys) {
 
 TEST(LevelDataSpeed, SegmentsAndTimeAlongThem) {
     const LevelData lv = doc(R"({"speed_x": [0, 640], "speed_id": [1, 3], "finish_x": 5000})");
-    struct Case { double x; int32_t seg; };
+    struct Case {
+        double x;
+        int32_t seg;
+    };
     for (const Case& c : {Case{-50.0, 0}, Case{0.0, 0}, Case{639.999, 0}, Case{640.0, 1}, Case{1e9, 1}}) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(lv.speed_index_at(c.x), c.seg);
@@ -179,7 +182,10 @@ TEST(LevelDataSpeed, SegmentsAndTimeAlongThem) {
 
 TEST(LevelDataGeometry, FloorGapsAndPercent) {
     const LevelData lv = doc(R"({"gaps": [100, 200, 500, 564, 900], "start_x": 0, "finish_x": 1000})");
-    struct Case { double x; bool floor; };
+    struct Case {
+        double x;
+        bool floor;
+    };
     for (const Case& c : {Case{99.9, true}, Case{100.0, true}, Case{100.1, false}, Case{199.9, false},
                           Case{200.0, true}, Case{532.0, false}, Case{564.0, true}, Case{950.0, true}}) {
         SCOPED_TRACE(c.x);
@@ -218,7 +224,12 @@ TEST(LevelDataPhases, ColoursFromPaletteMarks) {
 
 TEST(LevelDataLoad, UnreadableAndNonObjectFilesAreLogged) {
     TempDir dir;
-    struct Case { std::string name; const char* text; std::string error; std::string line; };
+    struct Case {
+        std::string name;
+        const char* text;
+        std::string error;
+        std::string line;
+    };
     const Case cases[] = {
         {"missing.json", nullptr, "cannot_open", "LevelData: cannot open "},
         {"array.json", "[1, 2, 3]", "bad_json", "LevelData: bad json "},
@@ -241,7 +252,11 @@ TEST(LevelDataLoad, UnreadableAndNonObjectFilesAreLogged) {
 // Files from outside that would misbehave in play are refused where they enter, while the builder's
 // documents (read by from_dict) still load whatever they hold.
 TEST(LevelDataLoad, RefusesMalformedLevelFiles) {
-    struct Case { const char* what; std::string body; const char* error; };
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* error;
+    };
     const std::string obj = R"("visuals": [1, 0, 0, 64, 64, 0, 0], )";
     const Case cases[] = {
         {"speed lengths", R"("speed_x": [0, 640], "speed_id": [1])", "speed_lengths"},
@@ -277,8 +292,7 @@ TEST(LevelDataLoad, RefusesMalformedLevelFiles) {
         {"group sets of numbers", R"("group_sets": [1, 2])", "wrong_type_group_sets"},
         {"sprites not texts", R"("deco_sprites": [1])", "wrong_type_deco_sprites"},
         {"bad channel colour", R"("channels": {"BG": "#12345"})", "bad_color"},
-        {"bad trigger colour", R"("triggers": [{"t": 1, "type": "color", "ch": "BG", "color": "red"}])",
-         "bad_color"},
+        {"bad trigger colour", R"("triggers": [{"t": 1, "type": "color", "ch": "BG", "color": "red"}])", "bad_color"},
         {"bad pulse colour", R"("triggers": [{"t": 1, "type": "pulse", "ch": "BG", "color": 5}])", "bad_color"},
         {"move without group", R"("triggers": [{"t": 1, "type": "move", "dx": 64}])", "trigger_group"},
         {"rotate without group", R"("triggers": [{"t": 1, "type": "rotate", "deg": 90}])", "trigger_group"},

@@ -33,7 +33,9 @@ LevelData mechanics_level(Mode mode, bool mini) {
     for (double x = 150.0; x < 4000.0; x += rng.range(20.0, 90.0)) {
         const double y = rng.range(0.0, 560.0);
         switch (rng.below(9)) {
-            case 0: objs.push_back({K::SOLID, 0, x, y, x + 64.0 * (1 + rng.below(3)), y + rng.range(10.0, 64.0)}); break;
+            case 0:
+                objs.push_back({K::SOLID, 0, x, y, x + 64.0 * (1 + rng.below(3)), y + rng.range(10.0, 64.0)});
+                break;
             case 1: objs.push_back({K::HAZARD, 0, x, y, x + 12.8, y + 25.6}); break;
             case 2: {
                 const double r = Tune::SAW_R[rng.below(3)];

@@ -56,8 +56,8 @@ TEST(SimSolids, StepsUpLowBlocksAndDiesInHighOnes) {
     run_until_dead(wall);
     EXPECT_EQ(wall.death_cause, DC::BLOCK);
     EXPECT_EQ(wall.death_obj, 0);
-    EXPECT_GT(wall.x + 32.0 - 400.0, 22.4);                   // the outer box is 22.4 px in
-    EXPECT_LE(wall.prev_x + Tune::HALF_IN, 400.0);             // and the inner box was not, a tick ago
+    EXPECT_GT(wall.x + 32.0 - 400.0, 22.4);         // the outer box is 22.4 px in
+    EXPECT_LE(wall.prev_x + Tune::HALF_IN, 400.0);  // and the inner box was not, a tick ago
 }
 
 TEST(SimSolids, CubesDieOnHeadBumpsWhereShipsAreStopped) {
@@ -94,9 +94,8 @@ TEST(SimSolids, CeilingHitsLeaveOnlyTheBallOffGround) {
 
 TEST(SimHazards, TouchingKillsAndLaterObjectsOfTheTickAreNotMet) {
     // Equal x0: met in file order, all in the same tick.
-    const LevelData lv = test::level_of({{K::PAD, 0, 100, 0, 153.3, 8.5},
-                                         {K::HAZARD, 0, 100, 0, 112.8, 25.6},
-                                         {K::COIN, 0, 100, 0, 164, 64}});
+    const LevelData lv = test::level_of(
+        {{K::PAD, 0, 100, 0, 153.3, 8.5}, {K::HAZARD, 0, 100, 0, 112.8, 25.6}, {K::COIN, 0, 100, 0, 164, 64}});
     Sim sim(&lv);
     run_until_dead(sim);
     EXPECT_EQ(sim.death_cause, DC::SPIKE);
@@ -116,7 +115,10 @@ TEST(SimHazards, ReachIsStrict) {
     const int n = 40;
     const double edge = x_after(n) + 32.0;
     const double cx = edge + 24.0;  // 24 across and 32 up from the box's corner: 40 away
-    struct Case { const char* what; Obj hazard; };
+    struct Case {
+        const char* what;
+        Obj hazard;
+    };
     const Case cases[] = {
         {"spike sharing an edge", {K::HAZARD, LevelData::HZ_BOX, edge, 0, edge + 12.8, 25.6}},
         {"saw at its radius", {K::HAZARD, LevelData::HZ_SAW, cx - 40.0, 96.0 - 40.0, cx + 40.0, 96.0 + 40.0}},
@@ -138,17 +140,46 @@ TEST(SimHazards, ReachIsStrict) {
 TEST(SimInteractive, OrbAndPadEffects) {
     const double tan70 = det_tan(det_radians(70.0));
     const double vx = Tune::VX[1];
-    struct Case { const char* what; Obj obj; Mode mode; double vy; int gs; int jumps; int flips; bool dash; };
+    struct Case {
+        const char* what;
+        Obj obj;
+        Mode mode;
+        double vy;
+        int gs;
+        int jumps;
+        int flips;
+        bool dash;
+    };
     const Case cases[] = {
         {"yellow orb", {K::ORB, 0, 0, 170, 64, 234}, Mode::CUBE, Tune::ORB_V[0], 1, 1, 0, false},
         {"pink orb", {K::ORB, 1, 0, 170, 64, 234}, Mode::CUBE, Tune::ORB_V[1], 1, 1, 0, false},
         {"red orb", {K::ORB, 2, 0, 170, 64, 234}, Mode::CUBE, Tune::ORB_V[2], 1, 1, 0, false},
-        {"gravity orb pushes to the new floor", {K::ORB, 3, 0, 170, 64, 234}, Mode::CUBE, Tune::ORB_V[3], -1, 1, 1, false},
-        {"green orb jumps from the new floor", {K::ORB, 4, 0, 170, 64, 234}, Mode::CUBE, -Tune::ORB_V[4], -1, 1, 1, false},
+        {"gravity orb pushes to the new floor",
+         {K::ORB, 3, 0, 170, 64, 234},
+         Mode::CUBE,
+         Tune::ORB_V[3],
+         -1,
+         1,
+         1,
+         false},
+        {"green orb jumps from the new floor",
+         {K::ORB, 4, 0, 170, 64, 234},
+         Mode::CUBE,
+         -Tune::ORB_V[4],
+         -1,
+         1,
+         1,
+         false},
         {"black orb pushes down", {K::ORB, 5, 0, 170, 64, 234}, Mode::CUBE, -Tune::ORB_V[5], 1, 1, 0, false},
         {"dash orb beyond its limit", {K::ORB, 7, 0, 170, 64, 234, 80.0}, Mode::CUBE, vx * tan70, 1, 1, 0, true},
-        {"magenta dash orb flips too", {K::ORB, 8, 0, 170, 64, 234, -10.0}, Mode::CUBE,
-         vx * det_tan(det_radians(-10.0)), -1, 1, 1, true},
+        {"magenta dash orb flips too",
+         {K::ORB, 8, 0, 170, 64, 234, -10.0},
+         Mode::CUBE,
+         vx * det_tan(det_radians(-10.0)),
+         -1,
+         1,
+         1,
+         true},
         {"green dash orb in a wave only counts", {K::ORB, 7, 0, 170, 64, 234, 30.0}, Mode::WAVE, vx, 1, 1, 0, false},
         {"mini ship orb table", {K::ORB, 1, 0, 170, 64, 234}, Mode::SHIP, Tune::ORB_V_SHIP_MINI[1], 1, 1, 0, false},
         {"yellow pad", {K::PAD, 0, 0, 150, 53.3, 210}, Mode::CUBE, Tune::PAD_V[0], 1, 0, 0, false},
@@ -230,8 +261,8 @@ TEST(SimInteractive, SpiderPadsAndOrbsTeleport) {
     EXPECT_EQ(spider.jumps, 0);
 
     // A sweep that dies emits no teleport and keeps gravity.
-    const LevelData deadly = test::level_of({{K::PAD, 4, 0, 0, 53.3, 8.5}, {K::HAZARD, 0, 10, 300, 22.8, 325.6}},
-                                            start(Mode::SPIDER));
+    const LevelData deadly =
+        test::level_of({{K::PAD, 4, 0, 0, 53.3, 8.5}, {K::HAZARD, 0, 10, 300, 22.8, 325.6}}, start(Mode::SPIDER));
     Sim swept(&deadly);
     swept.step(false, false);
     EXPECT_EQ(swept.death_cause, DC::SPIKE);
@@ -320,22 +351,22 @@ TEST(SimPortals, SizeAndMirror) {
 TEST(SimPortals, ModeChangesScaleTheVerticalSpeed) {
     const double factor[8][8] = {
         // old: CUBE SHIP BALL WAVE UFO ROBOT SPIDER SWING
-        {1, 1, 1, 1, 0.5, 0.5, 0.5, 0.5},               // new CUBE
-        {0.5, 1, 0.5, 0.5, 0.25, 0.5, 0.5, 0.5},        // new SHIP
-        {1, 1, 1, 1, 0.5, 1, 1, 1},                     // new BALL
-        {1, 1, 1, 1, 1, 1, 1, 1},                       // new WAVE
-        {0.5, 0.25, 0.5, 0.5, 1, 0.5, 0.5, 0.5},        // new UFO
-        {0.5, 0.5, 1, 0.25, 0.5, 1, 0.5, 0.5},          // new ROBOT
-        {0.5, 0.5, 1, 0.25, 0.5, 0.5, 1, 0.5},          // new SPIDER
-        {0.5, 0.5, 1, 0.25, 0.5, 0.5, 0.5, 1},          // new SWING
+        {1, 1, 1, 1, 0.5, 0.5, 0.5, 0.5},         // new CUBE
+        {0.5, 1, 0.5, 0.5, 0.25, 0.5, 0.5, 0.5},  // new SHIP
+        {1, 1, 1, 1, 0.5, 1, 1, 1},               // new BALL
+        {1, 1, 1, 1, 1, 1, 1, 1},                 // new WAVE
+        {0.5, 0.25, 0.5, 0.5, 1, 0.5, 0.5, 0.5},  // new UFO
+        {0.5, 0.5, 1, 0.25, 0.5, 1, 0.5, 0.5},    // new ROBOT
+        {0.5, 0.5, 1, 0.25, 0.5, 0.5, 1, 0.5},    // new SPIDER
+        {0.5, 0.5, 1, 0.25, 0.5, 0.5, 0.5, 1},    // new SWING
     };
     for (int old_mode = 0; old_mode < 8; ++old_mode) {
         for (int new_mode = 0; new_mode < 8; ++new_mode) {
             SCOPED_TRACE(testing::Message() << "from " << old_mode << " to " << new_mode);
             const Json from = start(Mode(old_mode), 0.0);
             const LevelData plain = test::level_of({}, from);
-            const LevelData portal = test::level_of(
-                {{K::PORTAL, LevelData::P_MODE_CUBE + new_mode, 0, TALL_LO, 64, TALL_HI, 128.0}}, from);
+            const LevelData portal =
+                test::level_of({{K::PORTAL, LevelData::P_MODE_CUBE + new_mode, 0, TALL_LO, 64, TALL_HI, 128.0}}, from);
             Sim a(&plain);
             Sim b(&portal);
             for (Sim* sim : {&a, &b}) {
@@ -358,8 +389,9 @@ TEST(SimPortals, ModeChangesScaleTheVerticalSpeed) {
             }
             EXPECT_EQ(b.boost, 0);
             // The turn starts from 0 again; only cube and ball spin in this tick's last step.
-            const double spun = new_mode == 0 ? Tune::SPIN_DEG_PER_S * DT
-                                : new_mode == 2 ? Tune::BALL_SPIN_DEG_PER_S * DT : 0.0;
+            const double spun = new_mode == 0   ? Tune::SPIN_DEG_PER_S * DT
+                                : new_mode == 2 ? Tune::BALL_SPIN_DEG_PER_S * DT
+                                                : 0.0;
             EXPECT_EQ(b.rot, spun);
             EXPECT_FALSE(b.on_ground);
             const bool corridor = Tune::has_corridor(Mode(new_mode));

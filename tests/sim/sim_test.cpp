@@ -35,7 +35,12 @@ Json merge(Json a, const Json& b) {
 
 // A single press from the floor: when the cube lands and how high its box rises.
 TEST(SimCube, JumpArcsBySpeedAndSize) {
-    struct Case { int speed; bool mini; int64_t land_after; double apex_lo, apex_hi; };
+    struct Case {
+        int speed;
+        bool mini;
+        int64_t land_after;
+        double apex_lo, apex_hi;
+    };
     const Case cases[] = {
         {1, false, 102, 136.0, 137.0},
         {0, false, 99, 125.0, 126.0},
@@ -124,7 +129,11 @@ TEST(SimRun, SpeedChangeSplitsTheTick) {
 }
 
 TEST(SimRun, DeathsByPitAndField) {
-    struct Case { const char* what; Json extra; DC cause; };
+    struct Case {
+        const char* what;
+        Json extra;
+        DC cause;
+    };
     const Case cases[] = {
         {"falling into a gap", Json{{"gaps", {100.0, 5000.0}}}, DC::PIT},
         {"meeting the floor too deep after a gap", Json{{"gaps", {100.0, 250.0}}}, DC::PIT},
@@ -267,7 +276,12 @@ TEST(SimModes, RobotBoostLastsSixtyHeldTicks) {
     const double full = Tune::G[1] * DT;
     const double boosted = Tune::G[1] * Tune::ROBOT_BOOST_G * DT;
     // Held throughout; or released after 10 ticks and pressed again in the air at tick 20.
-    struct Case { int release_at; int press_again_at; int ticks; int want_boosted; };
+    struct Case {
+        int release_at;
+        int press_again_at;
+        int ticks;
+        int want_boosted;
+    };
     for (const Case& c : {Case{1000, 1000, 100, 60}, Case{11, 20, 50, 10}}) {
         SCOPED_TRACE(c.release_at);
         Sim sim(&lv);
@@ -278,8 +292,10 @@ TEST(SimModes, RobotBoostLastsSixtyHeldTicks) {
             const double before = sim.vy;
             sim.step(t < c.release_at || t >= c.press_again_at, t == c.press_again_at);
             const double drop = before - sim.vy;
-            if (std::fabs(drop - boosted) < 1e-9) ++boosted_ticks;
-            else EXPECT_NEAR(drop, full, 1e-9) << t;
+            if (std::fabs(drop - boosted) < 1e-9)
+                ++boosted_ticks;
+            else
+                EXPECT_NEAR(drop, full, 1e-9) << t;
         }
         EXPECT_EQ(boosted_ticks, c.want_boosted);
     }
@@ -319,14 +335,23 @@ TEST(SimModes, SwingFlipsOnEachPress) {
 }
 
 TEST(SimModes, SpiderJumpsToTheOppositeSurface) {
-    struct Case { const char* what; std::vector<Obj> objs; double y; int gs; DC death; };
+    struct Case {
+        const char* what;
+        std::vector<Obj> objs;
+        double y;
+        int gs;
+        DC death;
+    };
     const Case cases[] = {
         {"to the corridor's ceiling", {}, 576.0 - 32.0, -1, DC::NONE},
         {"to the underside of a solid", {{K::SOLID, 0, -100, 300, 200, 364}}, 300.0 - 32.0, -1, DC::NONE},
         {"a solid beside the span is ignored", {{K::SOLID, 0, 40, 300, 200, 364}}, 576.0 - 32.0, -1, DC::NONE},
         {"a spike on the way kills and keeps gravity", {{K::HAZARD, 0, -10, 200, 10, 230}}, 32.0, 1, DC::SPIKE},
-        {"a saw whose box overlaps but circle misses is passed", {{K::HAZARD, 1, 30, 566, 90, 626}}, 576.0 - 32.0,
-         -1, DC::NONE},
+        {"a saw whose box overlaps but circle misses is passed",
+         {{K::HAZARD, 1, 30, 566, 90, 626}},
+         576.0 - 32.0,
+         -1,
+         DC::NONE},
         {"a saw whose circle reaches kills", {{K::HAZARD, 1, 20, 200, 80, 260}}, 32.0, 1, DC::SPIKE},
     };
     for (const Case& c : cases) {
@@ -351,7 +376,11 @@ TEST(SimModes, SpiderJumpsToTheOppositeSurface) {
 
 TEST(SimModes, CoyoteTicksAfterLeavingTheGround) {
     const LevelData lv = test::level_of({}, Json{{"gaps", {200.0, 3000.0}}});
-    struct Case { bool assist; int press_after; bool jumps; };
+    struct Case {
+        bool assist;
+        int press_after;
+        bool jumps;
+    };
     const Case cases[] = {{true, 1, true}, {true, 4, true}, {true, 5, false}, {false, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "assist " << c.assist << " after " << c.press_after);
@@ -418,11 +447,12 @@ TEST(SimModes, FreeFallIsLimitedAndTheCubeSpins) {
 TEST(SimSnapshot, RestoredRunsMatchTheUninterruptedOne) {
     for (int m = 0; m < Tune::MODE_COUNT; ++m) {
         SCOPED_TRACE(m);
-        const LevelData lv = test::level_of({{K::SOLID, 0, 300, 0, 364, 20},
-                                             {K::ORB, 0, 500, 40, 560, 100},
-                                             {K::COIN, 0, 600, 0, 664, 64},
-                                             {K::PORTAL, LevelData::P_SIZE_MINI, 640, -1000, 704, 3000}},
-                                            merge(start(Mode(m)), Json{{"speed_x", {0.0, 700.0}}, {"speed_id", {1, 2}}}));
+        const LevelData lv =
+            test::level_of({{K::SOLID, 0, 300, 0, 364, 20},
+                            {K::ORB, 0, 500, 40, 560, 100},
+                            {K::COIN, 0, 600, 0, 664, 64},
+                            {K::PORTAL, LevelData::P_SIZE_MINI, 640, -1000, 704, 3000}},
+                           merge(start(Mode(m)), Json{{"speed_x", {0.0, 700.0}}, {"speed_id", {1, 2}}}));
         Rng rng(static_cast<uint64_t>(m) + 1);
         std::vector<std::pair<bool, bool>> inputs;
         bool hold = false;

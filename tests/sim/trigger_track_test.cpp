@@ -13,20 +13,35 @@ namespace {
 const Color BLACK(0, 0, 0, 1);
 
 // Two channels, both starting black, so a channel's red or blue component reads as a fraction.
-TriggerTrack track(const char* records) {
-    return TriggerTrack({"BG", "LINE"}, {BLACK, BLACK}, Json::parse(records));
-}
+TriggerTrack track(const char* records) { return TriggerTrack({"BG", "LINE"}, {BLACK, BLACK}, Json::parse(records)); }
 
 TEST(TriggerTrackEase, CurvesByNameAndIndex) {
-    struct Case { const char* name; double x; double want; };
+    struct Case {
+        const char* name;
+        double x;
+        double want;
+    };
     const Case cases[] = {
-        {"linear", 0.25, 0.25},     {"in", 0.25, 0.015625},    {"in", 0.5, 0.125},
-        {"out", 0.25, 0.578125},    {"out", 0.5, 0.875},        {"in_out", 0.25, 0.0625},
-        {"in_out", 0.5, 0.5},       {"in_out", 0.75, 0.9375},   {"sine", 0.5, 0.5},
-        {"sine", 0.25, (1.0 - std::cos(M_PI / 4)) / 2},         {"back", 0.5, 1.0876975},
-        {"elastic", 0.0, 0.0},      {"elastic", 1.0, 1.0},      {"elastic", 0.5, 1.015625},
-        {"bounce", 0.25, 0.47265625}, {"bounce", 0.5, 0.765625}, {"bounce", 1.0, 1.0},
-        {"unknown", 0.3, 0.3},      {"in", -2.0, 0.0},          {"out", 7.0, 1.0},
+        {"linear", 0.25, 0.25},
+        {"in", 0.25, 0.015625},
+        {"in", 0.5, 0.125},
+        {"out", 0.25, 0.578125},
+        {"out", 0.5, 0.875},
+        {"in_out", 0.25, 0.0625},
+        {"in_out", 0.5, 0.5},
+        {"in_out", 0.75, 0.9375},
+        {"sine", 0.5, 0.5},
+        {"sine", 0.25, (1.0 - std::cos(M_PI / 4)) / 2},
+        {"back", 0.5, 1.0876975},
+        {"elastic", 0.0, 0.0},
+        {"elastic", 1.0, 1.0},
+        {"elastic", 0.5, 1.015625},
+        {"bounce", 0.25, 0.47265625},
+        {"bounce", 0.5, 0.765625},
+        {"bounce", 1.0, 1.0},
+        {"unknown", 0.3, 0.3},
+        {"in", -2.0, 0.0},
+        {"out", 7.0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " " << c.x);
@@ -38,11 +53,12 @@ TEST(TriggerTrackEase, CurvesByNameAndIndex) {
 }
 
 TEST(TriggerTrackEase, PulseEnvelope) {
-    struct Case { double dt, attack, hold, decay, want; };
+    struct Case {
+        double dt, attack, hold, decay, want;
+    };
     const Case cases[] = {
-        {-0.1, 0.1, 0.1, 0.2, 0.0}, {0.05, 0.1, 0.1, 0.2, 0.5}, {0.15, 0.1, 0.1, 0.2, 1.0},
-        {0.3, 0.1, 0.1, 0.2, 0.5},  {0.4, 0.1, 0.1, 0.2, 0.0},  {0.0, 0.0, 0.0, 0.0, 0.0},
-        {0.0, 0.0, 0.0, 0.25, 1.0},
+        {-0.1, 0.1, 0.1, 0.2, 0.0}, {0.05, 0.1, 0.1, 0.2, 0.5}, {0.15, 0.1, 0.1, 0.2, 1.0}, {0.3, 0.1, 0.1, 0.2, 0.5},
+        {0.4, 0.1, 0.1, 0.2, 0.0},  {0.0, 0.0, 0.0, 0.0, 0.0},  {0.0, 0.0, 0.0, 0.25, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
@@ -53,10 +69,17 @@ TEST(TriggerTrackEase, PulseEnvelope) {
 // Each record type, with the edge cases that tell a right reading from a plausible wrong one.
 TEST(TriggerTrackQuery, RecordTypesAndTheirEdges) {
     using Query = std::function<double(const TriggerTrack&)>;
-    struct Case { const char* what; const char* records; Query query; double want; };
+    struct Case {
+        const char* what;
+        const char* records;
+        Query query;
+        double want;
+    };
     const auto red = [](double t) { return Query([t](const TriggerTrack& tr) { return tr.channel_color(0, t).r; }); };
     const auto blue = [](double t) { return Query([t](const TriggerTrack& tr) { return tr.channel_color(0, t).b; }); };
-    const auto dx = [](int g, double t) { return Query([=](const TriggerTrack& tr) { return tr.group_offset(g, t).x; }); };
+    const auto dx = [](int g, double t) {
+        return Query([=](const TriggerTrack& tr) { return tr.group_offset(g, t).x; });
+    };
     const char* two_colours = R"([{"t": 0, "type": "color", "ch": "BG", "color": "#ff0000", "dur": 2},
                                   {"t": 1, "type": "color", "ch": "BG", "color": "#0000ff", "dur": 1}])";
     const char* pulse = R"([{"t": 1, "type": "pulse", "ch": "BG", "attack": 0, "hold": 0, "decay": 0.25}])";
@@ -91,12 +114,8 @@ TEST(TriggerTrackQuery, RecordTypesAndTheirEdges) {
          R"([{"t": 1, "type": "pulse", "ch": "BG", "color": "#ff0000", "decay": 1},
              {"t": 1.1, "type": "pulse", "ch": "BG", "color": "#0000ff", "decay": 1}])",
          red(1.2), 0.0},
-        {"group pulse wins over the channel",
-         R"([{"t": 0, "type": "pulse", "group": 5, "ch": "BG", "decay": 1}])",
-         [](const TriggerTrack& tr) {
-             return tr.group_pulse(5, BLACK, 0.5).g + tr.channel_color(0, 0.5).g;
-         },
-         0.5},
+        {"group pulse wins over the channel", R"([{"t": 0, "type": "pulse", "group": 5, "ch": "BG", "decay": 1}])",
+         [](const TriggerTrack& tr) { return tr.group_pulse(5, BLACK, 0.5).g + tr.channel_color(0, 0.5).g; }, 0.5},
         {"moves add up", two_moves, dx(1, 2.0), 128.0},
         {"halfway through the second move", two_moves, dx(1, 1.5), 64.0 + 64.0 * (1 - 0.125)},
         {"before any move", two_moves, dx(1, -1.0), 0.0},
@@ -111,31 +130,29 @@ TEST(TriggerTrackQuery, RecordTypesAndTheirEdges) {
          R"([{"t": 0, "type": "rotate", "group": 4, "cx": 5}, {"t": 1, "type": "rotate", "group": 4, "cx": 10, "cy": 20}])",
          [](const TriggerTrack& tr) { return tr.group_rotation(4, 1.0).pivot.x + tr.group_rotation(4, 0.5).pivot.x; },
          15.0},
-        {"no rotation before the first",
-         R"([{"t": 1, "type": "rotate", "group": 4, "deg": 90, "cx": 10}])",
-         [](const TriggerTrack& tr) { return tr.group_rotation(4, 0.5).angle + tr.group_rotation(4, 0.5).pivot.x; }, 0.0},
+        {"no rotation before the first", R"([{"t": 1, "type": "rotate", "group": 4, "deg": 90, "cx": 10}])",
+         [](const TriggerTrack& tr) { return tr.group_rotation(4, 0.5).angle + tr.group_rotation(4, 0.5).pivot.x; },
+         0.0},
         {"opacity chains linear fades", alphas, [](const TriggerTrack& tr) { return tr.group_alpha(2, 1.0); }, 0.75},
         {"opacity before any record", alphas, [](const TriggerTrack& tr) { return tr.group_alpha(2, -1.0); }, 1.0},
-        {"toggle hides from its time",
-         R"([{"t": 1, "type": "toggle", "group": 3, "on": false}])",
+        {"toggle hides from its time", R"([{"t": 1, "type": "toggle", "group": 3, "on": false}])",
          [](const TriggerTrack& tr) {
-             return double(tr.group_visible(3, 0.99)) * 10 + double(tr.group_visible(3, 1.0)) + double(tr.group_visible(8, 1.0)) * 100;
+             return double(tr.group_visible(3, 0.99)) * 10 + double(tr.group_visible(3, 1.0)) +
+                    double(tr.group_visible(8, 1.0)) * 100;
          },
          110.0},
-        {"camera zoom is limited to 1.6", camera,
-         [](const TriggerTrack& tr) { return tr.camera(5.0).zoom; }, 1.6},
+        {"camera zoom is limited to 1.6", camera, [](const TriggerTrack& tr) { return tr.camera(5.0).zoom; }, 1.6},
         {"camera rot is limited to 15", camera, [](const TriggerTrack& tr) { return tr.camera(0.5).rot; }, 15.0},
         {"camera zoom alone keeps the offset reached", camera,
          [](const TriggerTrack& tr) { return tr.camera(1.5).offset.x; }, 100.0},
-        {"camera zoom eases in and out", camera,
-         [](const TriggerTrack& tr) { return tr.camera(1.5).zoom; }, 1.3},
+        {"camera zoom eases in and out", camera, [](const TriggerTrack& tr) { return tr.camera(1.5).zoom; }, 1.3},
         {"camera before any record", camera,
          [](const TriggerTrack& tr) { return tr.camera(-1.0).zoom + tr.camera(-1.0).offset.x; }, 1.0},
         {"overlapping shakes add",
          R"([{"t": 0, "type": "shake", "strength": 10, "dur": 1}, {"t": 0.5, "type": "shake", "strength": 4, "dur": 1}])",
          [](const TriggerTrack& tr) { return tr.shake(0.75); }, 5.5},
-        {"shake defaults", R"([{"t": 0, "type": "shake"}])",
-         [](const TriggerTrack& tr) { return tr.shake(0.15); }, 3.0},
+        {"shake defaults", R"([{"t": 0, "type": "shake"}])", [](const TriggerTrack& tr) { return tr.shake(0.15); },
+         3.0},
         {"effect running", R"([{"t": 0, "type": "fx", "fx": "glow"}])",
          [](const TriggerTrack& tr) { return tr.screen_fx(0.2).at("glow").strength; }, 0.5},
         {"effect gone once its progress reaches 1", R"([{"t": 0, "type": "fx", "fx": "glow"}])",
