@@ -170,6 +170,72 @@ LevelData ChartBuilder::_probe_level() {
     return LevelData::from_dict(doc);
 }
 
+ProbeResult ChartBuilder::probe_tick(int64_t target) {
+    if (_probe_from_rows) {
+        probe_level_from_rows(probe_level_);
+    } else {
+        probe_level_ = _probe_level();
+    }
+    probe_route_ = route;
+    sim::sort_route(probe_route_);
+
+    sim::Sim sim(&probe_level_);
+    size_t next = 0;
+    int64_t hold_left = 0;
+    for (int64_t t = 1; t <= target; ++t) {
+        bool press = false;
+        // Entries that start before this tick were never reached (tick 0 or earlier): no press.
+        for (; next < probe_route_.size() && probe_route_[next].start <= t; ++next) {
+            if (probe_route_[next].start == t) {
+                press = true;
+                hold_left = probe_route_[next].hold;
+            }
+        }
+        sim.step(hold_left > 0, press);
+        if (hold_left > 0) --hold_left;
+        sim.events.clear();  // nobody reads them; keeps the list from growing over the whole run
+        if (sim.dead) {
+            ProbeResult r;
+            r.dead = true;
+            r.tick = t;
+            r.x = sim.x;
+            r.y = sim.y;
+            r.cause = sim.death_cause;
+            r.spd = start_speed;
+            return r;
+        }
+    }
+    ProbeResult r;
+    r.tick = target;
+    r.x = sim.x;
+    r.y = sim.y;
+    r.vy = sim.vy;
+    r.on_ground = sim.on_ground;
+    r.gs = sim.gs;
+    r.mode = sim.mode;
+    r.spd = sim.spd;
+    r.mini = sim.mini;
+    r.half = sim.half;
+    r.floor_y = sim.floor_y;
+    r.ceil_y = sim.ceil_y;
+    return r;
+}
+
+ProbeResult ChartBuilder::probe(double bar, double beat) {
+    const ProbeResult r = probe_tick(tick_of(bar, beat));
+    if (r.dead) {
+        _error("%s: probe died at tick %lld x=%.0f (cause %d) — the route so far fails", label(bar, beat).c_str(),
+               static_cast<long long>(r.tick), r.x, static_cast<int>(r.cause));
+    }
+    return r;
+}
+
+int ChartBuilder::surface_row(const ProbeResult& p) const {
+    const double row =
+        p.gs == -1 ? std::round((p.y + p.half) / Tune::BLOCK) - 1 : std::round((p.y - p.half) / Tune::BLOCK);
+    return saturate_i32(row);
+}
+
 void ChartBuilder::probe_level_from_rows(LevelData& lv) {
     // The document would run these; a probe must leave `errors` exactly as the document path does.
     note_trigger_errors();

@@ -5,6 +5,7 @@
 #include "level/chart_meta.h"
 #include "level/level_builder.h"
 #include "sim/level_data.h"
+#include "sim/sim.h"
 #include "sim/tune.h"
 
 #include <array>
@@ -26,7 +27,7 @@ struct ProbeResult {
     bool dead = false;
     int64_t tick = 0;  ///< the target tick, or the tick of death
     double x = 0.0, y = 0.0;
-    int32_t cause = 0;  ///< DC of the simulation; 0 while alive
+    sim::Sim::DC cause = sim::Sim::DC::NONE;
     double vy = 0.0;
     bool on_ground = false;
     int32_t gs = 1;  ///< gravity sign: 1 down, -1 up
@@ -133,6 +134,15 @@ public:
     // ---- probes ----
     /// The level placed so far with its finish moved out of reach, as a fresh level model.
     sim::LevelData _probe_level();
+    /// Simulates the route placed so far on the level placed so far, ticks 1 to `target` included, in a
+    /// fresh simulation without assist or tap buffer; the dead form at the tick the run dies.
+    /// `probe_tick` (0) is the start state.
+    ProbeResult probe_tick(int64_t target);
+    /// `probe_tick` at a beat; a dead result also appends the probe error with the beat's label.
+    ProbeResult probe(double bar, double beat = 1.0);
+    /// The block row against the surface the player rests on: the row it stands on with gravity
+    /// down, the row it hangs from with gravity up.
+    int surface_row(const ProbeResult& p) const;
 
     // ---- jump profiles ----
     /// A cube jump at a speed, normal or small; computed once per speed and size.
@@ -210,6 +220,10 @@ private:
 
     std::map<int, JumpProfile> _apex_cache;  // by speed id, + 10 for the small size
     std::set<std::string> _hint_kinds;
+    // Scratch of the probes, kept only so that their arrays are not allocated anew at every probe;
+    // every probe fills them from scratch.
+    sim::LevelData probe_level_;
+    InputRoute probe_route_;
 };
 
 }  // namespace quenlark::level

@@ -32,27 +32,31 @@ TEST_F(ChartDocument, MetaHoldsEveryRecordOfTheChart) {
               (std::set<std::string>{"theme", "music", "beat", "world", "service", "route", "phases", "checkpoints",
                                      "labels", "ship_paths", "hints", "coins", "tier", "sections"}));
     // The route sorted by start tick, the chart's own lists as placed.
-    EXPECT_EQ(m.at("route"), (Json{{450, 17}, {1125, 17}, {1800, 6}, {2025, 225}}));
-    EXPECT_EQ(m.at("labels"), (Json{{450, "2.0:1.0"}, {1125, "3.0:3.0"}, {1800, "5.0:1.0"}, {2025, "5.0:3.0"}}));
+    EXPECT_EQ(m.at("route"), (Json{{450, 17}, {1125, 17}, {1350, 17}, {1800, 6}, {2025, 225}}));
+    EXPECT_EQ(m.at("labels"),
+              (Json{{450, "2.0:1.0"}, {1125, "3.0:3.0"}, {1350, "4.0:1.0"}, {1800, "5.0:1.0"}, {2025, "5.0:3.0"}}));
     EXPECT_EQ(m.at("phases"), (Json{{0.0, 0}, {3.75, 1}}));
     EXPECT_EQ(m.at("checkpoints"), Json::array({c.x_at(3, 1)}));
     EXPECT_EQ(
         m.at("ship_paths"),
         (Json::array({{{"t0", 2250}, {"t1", 2700}, {"points", {{9.375, 200.0}, {11.25, 320.0}}}, {"kind", "ufo"}}})));
+    ASSERT_EQ(c.hints.size(), 1u);
+    EXPECT_NEAR(c.hints[0].x, c.x_at(2, 1), 1e-6) << "where the probe found the player";
     EXPECT_EQ(m.at("hints"),
-              (Json::array({{{"tick", 450}, {"kind", "tap"}, {"x", c.x_at(2, 1)}, {"y", 32.0}, {"spd", 1}}})));
+              (Json::array({{{"tick", 450}, {"kind", "tap"}, {"x", c.hints[0].x}, {"y", 32.0}, {"spd", 1}}})));
     EXPECT_EQ(m.at("tier"), "normal");
     EXPECT_EQ(
         m.at("sections"),
         (Json::array({{{"name", "intro"}, {"kind", "intro"}, {"t0", 0.0}, {"t1", 3.75}, {"bars", {1.0, 3.0}}},
                       {{"name", "drop1"}, {"kind", "drop"}, {"t0", 3.75}, {"t1", 11.25}, {"bars", {3.0, 7.0}}}})));
     ASSERT_EQ(m.at("coins").size(), 3u);
-    EXPECT_EQ(
-        m.at("coins")[0],
-        (Json{
-            {"k", 0}, {"x", c.x_at(6, 1)}, {"y", 260.0}, {"route", {{450, 17}, {1125, 17}, {1800, 17}, {2025, 225}}}}))
+    EXPECT_EQ(m.at("coins")[0], (Json{{"k", 0},
+                                      {"x", c.x_at(6, 1)},
+                                      {"y", 260.0},
+                                      {"route", {{450, 17}, {1125, 17}, {1350, 17}, {1800, 17}, {2025, 225}}}}))
         << "the alt press replaces the main one within a beat (113 ticks) of it";
-    EXPECT_EQ(m.at("coins")[1].at("route"), (Json{{450, 17}, {675, 17}, {1125, 17}, {1800, 6}, {2025, 225}}));
+    EXPECT_EQ(m.at("coins")[1].at("route"),
+              (Json{{450, 17}, {675, 17}, {1125, 17}, {1350, 17}, {1800, 6}, {2025, 225}}));
     EXPECT_EQ(m.at("coins")[2].at("route"), (Json{{5, 5}}));
     // The chart's own keys stay as it set them.
     EXPECT_EQ(m.at("world"), "w2");

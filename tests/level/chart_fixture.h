@@ -24,22 +24,29 @@ public:
         color(3, 1, "BG", "#201040", 2);
         pulse(3, 1, "LINE", "#FFFFFF", 0, 0, 1);
 
-        block(0, 0, 16);
-        block(1024, 0, 8);
-        spike(x_at(2, 1) + 141.25, 1);
+        block(0, 4, 16);  // a ceiling out of the jumps' reach, merged into runs
+        block(1024, 4, 8);
+        ProbeResult p = probe(2, 1);
+        spike(p.x + _jump_profile(p.spd).apex_x, surface_row(p));
         tap(2, 1);
+        _hint("tap", 2, 1, p);
         speed_at(x_at(3, 1), sim::Speed::X2);
-        spike(x_at(3, 3) + 182.52, 1);
+        p = probe(3, 3);  // at the new speed
+        spike(p.x + _jump_profile(p.spd).apex_x, surface_row(p));
         tap(3, 3);
-        gap(x_at(4, 1), x_at(4, 2));
-        pad(x_at(4, 3), 64.0, sim::Pad::PINK);
-        orb(x_at(5, 1), 190.0, sim::Orb::YELLOW);
+        p = probe(4, 1);
+        const double top = p.x + _jump_profile(p.spd).apex_x;
+        gap(top - 96.0, top + 96.0);
+        tap(4, 1);
+        pad(x_at(4, 3), 0.0, sim::Pad::PINK);
+        p = probe(5, 1);
+        orb(p.x, p.y, sim::Orb::YELLOW);
         tap(5, 1, 6);
         hold_from(5, 3, 6, 1);
         coin(x_at(6, 1), 260.0, 0);
 
         set_groups({3});
-        block(x_at(6, 2), 3, 2);  // a solid in a moving group
+        block(x_at(6, 2), 5, 2);  // a solid in a moving group, above the jumps
         set_groups({});
         move(6, 1, 3, 0, 1, 2);
         set_groups({8, 9});
@@ -47,12 +54,8 @@ public:
         set_groups({});
         deco_sprite("B2", "prop1", 900.0, 0.0, {.alpha = 0.5});
 
+        // A flight record as a flight section would leave it (the flight itself is not flown here).
         ship_paths.push_back(ShipPath{tick_of(6, 1), tick_of(7, 1), {{tau(6, 1), 200.0}, {tau(7, 1), 320.0}}, "ufo"});
-        ProbeResult at;
-        at.x = x_at(2, 1);
-        at.y = 32.0;
-        at.on_ground = true;
-        _hint("tap", 2, 1, at);
         phase_marks.push_back(PhaseMark{tau(3, 1), 1});
         checkpoints.push_back(x_at(3, 1));
 
