@@ -8,7 +8,6 @@
 #include "sim/sim.h"
 #include "sim/tune.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -132,7 +131,9 @@ public:
     sim::Speed speed_at_tau(double t) const;
 
     // ---- probes ----
-    /// The level placed so far with its finish moved out of reach, as a fresh level model.
+    /// The level placed so far with its finish moved out of reach, as a fresh level model. Built from the
+    /// rows it holds what the simulation reads (start, speeds, gaps, objects); through the document it
+    /// also holds visuals, decor, triggers and meta. Either way it enters new trigger errors.
     sim::LevelData _probe_level();
     /// Simulates the route placed so far on the level placed so far, ticks 1 to `target` included, in a
     /// fresh simulation without assist or tap buffer; the dead form at the tick the run dies.
@@ -214,6 +215,8 @@ private:
     void note_trigger_errors();
     /// Writes one trigger-language record at the beat.
     void add_trigger(double bar, double beat, Json record);
+    /// A pulse record up to its target ("ch" or "group").
+    Json pulse_record(std::string_view hex, double attack, double hold, double decay) const;
     /// The probe level built from the rows into `out`, reusing its arrays; the same level as the
     /// document path gives, with the same side effects (trigger errors, coin routes).
     void probe_level_from_rows(sim::LevelData& out);

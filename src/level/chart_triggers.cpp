@@ -18,6 +18,14 @@ std::string text(std::string_view s) { return std::string(s); }
 
 void ChartBuilder::add_trigger(double bar, double beat, Json record) { trigger(tau(bar, beat), record); }
 
+Json ChartBuilder::pulse_record(std::string_view hex, double attack, double hold, double decay) const {
+    return Json{{"type", "pulse"},
+                {"color", text(hex)},
+                {"attack", beats_s(attack)},
+                {"hold", beats_s(hold)},
+                {"decay", beats_s(decay)}};
+}
+
 void ChartBuilder::color(double bar, double beat, std::string_view channel, std::string_view hex, double beats,
                          std::string_view ease) {
     add_trigger(bar, beat,
@@ -37,24 +45,16 @@ void ChartBuilder::color_hsv(double bar, double beat, std::string_view channel, 
 
 void ChartBuilder::pulse(double bar, double beat, std::string_view channel, std::string_view hex, double attack,
                          double hold, double decay) {
-    add_trigger(bar, beat,
-                Json{{"type", "pulse"},
-                     {"color", text(hex)},
-                     {"attack", beats_s(attack)},
-                     {"hold", beats_s(hold)},
-                     {"decay", beats_s(decay)},
-                     {"ch", text(channel)}});
+    Json rec = pulse_record(hex, attack, hold, decay);
+    rec["ch"] = text(channel);
+    add_trigger(bar, beat, std::move(rec));
 }
 
 void ChartBuilder::pulse(double bar, double beat, int32_t group, std::string_view hex, double attack, double hold,
                          double decay) {
-    add_trigger(bar, beat,
-                Json{{"type", "pulse"},
-                     {"color", text(hex)},
-                     {"attack", beats_s(attack)},
-                     {"hold", beats_s(hold)},
-                     {"decay", beats_s(decay)},
-                     {"group", group}});
+    Json rec = pulse_record(hex, attack, hold, decay);
+    rec["group"] = group;
+    add_trigger(bar, beat, std::move(rec));
 }
 
 void ChartBuilder::move(double bar, double beat, int32_t group, double dx, double dy, double beats,
