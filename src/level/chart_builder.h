@@ -199,6 +199,12 @@ public:
               double breath = 0.05);
     void bg_swap(double bar, double beat, std::string_view layer, std::string_view texture, double beats = 2.0);
 
+    // ==== Automatic decor ====
+    /// Notes of the build that are no authoring faults (a world without a usable decoration atlas):
+    /// the build step reports them, and the level is built all the same.
+    std::vector<std::string> warnings;
+    // ==== end of automatic decor ====
+
     // ---- chart hooks and output ----
     /// The chart's content; empty here.
     virtual void build_chart();
