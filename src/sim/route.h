@@ -31,6 +31,14 @@ InputRoute route_from_json(const Json& v);
 /// Sorts by start tick; presses of equal start keep their order.
 void sort_route(InputRoute& route);
 
+/// The input of one tick as `Sim::step` takes it: down at the end of the tick, and whether a new press
+/// began in it. A press tick always reports hold too.
+struct TickInput {
+    bool hold = false;
+    bool press = false;
+    bool operator==(const TickInput&) const = default;
+};
+
 /// A point of a flight path: level time in seconds and height in px. Stored as [t, y].
 struct PathPoint {
     double t = 0.0;
