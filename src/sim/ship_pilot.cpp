@@ -47,6 +47,8 @@ double ShipPilot::target(double tau) const {
     if (points.empty()) return NO_PATH_Y;
     if (tau <= points.front().t) return points.front().y;
     if (tau > points.back().t) return points.back().y;
+    // The first point at or after tau closes the segment. A linear scan, not a bisection, so that a
+    // path written out of time order still gives what it always gave.
     size_t b = 1;
     while (b < points.size() && tau > points[b].t) ++b;
     b = std::min(b, points.size() - 1);
