@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/log.h"
 #include "level/chart_meta.h"
+#include "level/chart_records.h"
 #include "level/level_builder.h"
 #include "sim/level_data.h"
 #include "sim/sim.h"
@@ -198,6 +199,58 @@ public:
     void lens(double bar, double beat, double strength, double beats = 2.0, std::string_view ease = "in_out",
               double breath = 0.05);
     void bg_swap(double bar, double beat, std::string_view layer, std::string_view texture, double beats = 2.0);
+
+    // ==== Flight sections (chart_flight.cpp) ====
+    // A section places its entry portal, one-block pillars that leave a gap of `gap_rows` blocks around
+    // the path, its exit portal, then flies itself with the flight pilot on the level placed so far and
+    // records the pilot's presses into `route` (labelled with the kind) and its path into `ship_paths`.
+    // Ship, UFO and swing paths ease by smoothstep between points, the wave's linearly.
+
+    /// Pillars alternate floor (even steps) and ceiling (odd steps), `every` beats apart from two
+    /// beats after bar a; they snap to whole blocks.
+    void ship_section(double bar_a, double bar_b, const BarPath& path, double every = 2.0, double gap_rows = 4.0,
+                      double floor_y = 0.0);
+    /// Floor and ceiling pillars at every step, around the lowest and highest path height over each
+    /// pillar; steeper path segments than the wave can fly (the small one twice as steep) are errors.
+    void wave_section(double bar_a, double bar_b, const BarPath& path, double every = 1.0, double gap_rows = 3.0,
+                      double floor_y = 0.0);
+    /// As `ship_section`; also an error when the path leaves the corridor or the section ends with
+    /// gravity flipped.
+    void ufo_section(double bar_a, double bar_b, const BarPath& path, double every = 2.0, double gap_rows = 4.0,
+                     double floor_y = 0.0);
+    void swing_section(double bar_a, double bar_b, const BarPath& path, double every = 2.0, double gap_rows = 4.0,
+                       double floor_y = 0.0);
+    /// The general section of `kind` ("ship", "ufo", "swing" or "wave"): a gap schedule by bar,
+    /// pillars by a pattern on a half-block grid with skipped stretches, and a chosen exit portal.
+    void fly_section(const std::string& kind, double bar_a, double bar_b, const BarPath& path, double every,
+                     const std::vector<GapStep>& gaps, const FlyOptions& options = {});
+
+    /// The path's points in level time.
+    std::vector<PathPoint> _path_pts(const BarPath& path) const;
+    /// The path's height at level time t by smoothstep; 320 px for an empty path.
+    double _path_y(const BarPath& path, double t) const;
+    /// Records the flight section and flies it from tick t0 + 2 to t1 with the pilot of `kind` after
+    /// the route placed so far, appending the pilot's presses to the route.
+    void _ship_route(int64_t t0, int64_t t1, const BarPath& path, const std::string& kind = "ship");
+    // ==== end of flight sections ====
+
+    // ==== Coins (chart_coins.cpp) ====
+    /// A coin at the top of a jump from the ground at the beat that the main route does not make; its
+    /// route is the main route plus that tap. An error, and nothing placed, off the ground.
+    void coin_jump(double bar, double beat, int k, double dy = 0.0);
+    /// A coin at the player's probed position shifted by (dx, dy); `alt` replaces the main presses
+    /// within a beat of it.
+    void coin_at(double bar, double beat, int k, double dy = 0.0, double dx = 0.0,
+                 const std::vector<CoinTap>& alt = {});
+    /// A coin at (x, y) reached by flying the flight section that starts at `section_bar` along `alt`
+    /// instead of its own path, from `from` to `to`; its route is complete. When that flight dies the
+    /// coin stays without a route (an error line says where).
+    void coin_fly(int k, double x, double y, BarBeat from, BarBeat to, double section_bar, const BarPath& alt);
+    /// The complete route that follows the main route up to tick t_from, flies every flight section
+    /// live from there to t_to (the one starting at tick `section_t0` along `alt`) and keeps the main
+    /// presses after t_to. Empty, with an error line, when that run dies.
+    InputRoute _coin_full_route(int64_t t_from, int64_t t_to, int64_t section_t0, const BarPath& alt);
+    // ==== end of coins ====
 
     // ==== Automatic decor ====
     /// Notes of the build that are no authoring faults (a world without a usable decoration atlas):
