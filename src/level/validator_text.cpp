@@ -1,0 +1,21 @@
+#include "level/validator_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace quenlark::level {
+
+std::string text_of(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    va_end(args);
+    return out;
+}
+
+}  // namespace quenlark::level
