@@ -1,0 +1,249 @@
+# Runs quenlark-levels-fixtures on the fixture charts in a scratch copy of the fixture resource tree and
+# judges what it did. Called by CTest as `cmake -P check.cmake`, so the same checks run natively, under
+# qemu and under node (EMULATOR is the cross build's runner, "|"-joined).
+#   -DTOOL=path -DEMULATOR=... -DDATA=tests/data/levels_tool -DSCRATCH=folder -DSCENARIO=name
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" _emu "${EMULATOR}")
+set(_golden_level "${DATA}/res/levels/build/fixture_ok.json")
+
+# A fresh copy of the fixture tree at ${SCRATCH}/res.
+function(fresh_res)
+  file(REMOVE_RECURSE "${SCRATCH}")
+  file(MAKE_DIRECTORY "${SCRATCH}")
+  file(COPY "${DATA}/res" DESTINATION "${SCRATCH}")
+endfunction()
+
+# Runs the tool on the scratch tree; sets RC and OUT (standard output and error together).
+function(run_tool)
+  execute_process(COMMAND ${_emu} "${TOOL}" --res "${SCRATCH}/res" ${ARGN} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out
+                  ERROR_VARIABLE _err)
+  set(RC "${_rc}" PARENT_SCOPE)
+  set(OUT "${_out}${_err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_rc want)
+  if(NOT RC EQUAL want)
+    message(FATAL_ERROR "expected exit ${want}, got ${RC}:\n${OUT}")
+  endif()
+endfunction()
+
+function(expect_output regex)
+  if(NOT OUT MATCHES "${regex}")
+    message(FATAL_ERROR "expected output matching '${regex}', got:\n${OUT}")
+  endif()
+endfunction()
+
+function(expect_same_file a b)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${a}" "${b}" RESULT_VARIABLE _differ)
+  if(_differ)
+    message(FATAL_ERROR "${a} differs from ${b}")
+  endif()
+endfunction()
+
+# The level folder holds exactly these files: no temporary file is left behind.
+function(expect_build_files)
+  file(GLOB _files RELATIVE "${SCRATCH}/res/levels/build" "${SCRATCH}/res/levels/build/*"
+       "${SCRATCH}/res/levels/build/.*")
+  list(SORT _files)
+  set(_want ${ARGN})
+  list(SORT _want)
+  if(NOT "${_files}" STREQUAL "${_want}")
+    message(FATAL_ERROR "levels/build holds '${_files}', expected '${_want}'")
+  endif()
+endfunction()
+
+function(json_field out file)
+  file(READ "${file}" _text)
+  string(JSON _v ERROR_VARIABLE _e GET "${_text}" ${ARGN})
+  if(_e)
+    message(FATAL_ERROR "${file}: ${_e}")
+  endif()
+  set(${out} "${_v}" PARENT_SCOPE)
+endfunction()
+
+function(expect_field file want)
+  json_field(_v "${file}" ${ARGN})
+  if(NOT "${_v}" STREQUAL "${want}")
+    message(FATAL_ERROR "${file}: ${ARGN} is '${_v}', expected '${want}'")
+  endif()
+endfunction()
+
+function(expect_length file want)
+  file(READ "${file}" _text)
+  string(JSON _n ERROR_VARIABLE _e LENGTH "${_text}" ${ARGN})
+  if(_e OR NOT _n EQUAL want)
+    message(FATAL_ERROR "${file}: ${ARGN} has '${_n}' entries (${_e}), expected ${want}")
+  endif()
+endfunction()
+
+if(SCENARIO STREQUAL "build")
+  # Writes the level from nothing; the file is the committed one (the same bytes on every platform);
+  # a second run finds it unchanged; the report carries each level's findings and costs.
+  fresh_res()
+  file(REMOVE "${SCRATCH}/res/levels/build/fixture_ok.json")
+  set(_report "${SCRATCH}/report.json")
+  run_tool(--level fixture_ok --report "${_report}" -j 2)
+  expect_rc(0)
+  expect_output("LEVEL 1/1 fixture_ok: ok \\(0 errors, 2 warnings, [1-9][0-9]* ticks")
+  expect_output("LEVEL_WARNING fixture_ok: no decoration atlas art/game/worlds/w1/deco_atlas.json")
+  expect_output("LEVEL_WARNING fixture_ok: validation: duration 16.9 s outside")
+  expect_output("fixture_ok +ok +0 +2 +[0-9]+ +[0-9.]+ +written")
+  expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
+  expect_build_files(fixture_ok.json)
+  expect_field("${_report}" "ON" ok)
+  expect_field("${_report}" "fixture_ok" levels 0 id)
+  expect_field("${_report}" "written" levels 0 file)
+  expect_length("${_report}" 0 levels 0 errors)
+  expect_length("${_report}" 1 levels 0 warnings)
+  expect_field("${_report}" "ON" levels 0 validation ok)
+  expect_field("${_report}" "3" levels 0 validation presses)
+  json_field(_ticks "${_report}" levels 0 ticks)
+  json_field(_time "${_report}" levels 0 time_s)
+  if(NOT _ticks GREATER 0 OR NOT _time MATCHES "^[0-9.e-]+$")
+    message(FATAL_ERROR "report: ticks '${_ticks}', time_s '${_time}'")
+  endif()
+  file(READ "${SCRATCH}/res/levels/build/fixture_ok.json" _first)
+  run_tool(--level fixture_ok --report "${_report}")
+  expect_rc(0)
+  expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
+  expect_field("${_report}" "unchanged" levels 0 file)
+  # Without press windows the validation leaves them out, and the level still passes.
+  run_tool(--level fixture_ok --no-windows --report "${_report}")
+  expect_rc(0)
+  json_field(_keys "${_report}" levels 0 validation)
+  if(_keys MATCHES "\"presses\"")
+    message(FATAL_ERROR "--no-windows still measured press windows:\n${_keys}")
+  endif()
+
+elseif(SCENARIO STREQUAL "check")
+  # --check compares without writing anything: the committed file matches; a changed or missing one
+  # fails and stays as it was.
+  fresh_res()
+  run_tool(--level fixture_ok --check)
+  expect_rc(0)
+  expect_output("fixture_ok +ok .* matches")
+  expect_build_files(fixture_ok.json)
+  expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
+  file(APPEND "${SCRATCH}/res/levels/build/fixture_ok.json" " ")
+  file(READ "${SCRATCH}/res/levels/build/fixture_ok.json" _stale)
+  run_tool(--level fixture_ok --check)
+  expect_rc(1)
+  expect_output("LEVEL_ERROR fixture_ok: levels/build/fixture_ok.json differs from the rebuilt level")
+  expect_output("fixture_ok +FAILED .* differs")
+  file(READ "${SCRATCH}/res/levels/build/fixture_ok.json" _after)
+  if(NOT _after STREQUAL _stale)
+    message(FATAL_ERROR "--check changed the committed file")
+  endif()
+  file(REMOVE "${SCRATCH}/res/levels/build/fixture_ok.json")
+  run_tool(--level fixture_ok --check)
+  expect_rc(1)
+  expect_output("fixture_ok.json is missing")
+  expect_build_files()
+
+elseif(SCENARIO STREQUAL "failing")
+  # A chart with authoring errors exits 1 and leaves the committed file as it was; --force replaces it
+  # and still exits 1.
+  fresh_res()
+  set(_committed "${SCRATCH}/res/levels/build/fixture_error.json")
+  file(WRITE "${_committed}" "{\"committed\": true}\n")
+  run_tool(--level fixture_error)
+  expect_rc(1)
+  expect_output("LEVEL 1/1 fixture_error: FAILED \\(2 errors")
+  expect_output("LEVEL_ERROR fixture_error: unknown tier hardest")
+  expect_output("LEVEL_ERROR fixture_error: 6.0:1.0: a deliberate fault")
+  expect_output("fixture_error +FAILED .* kept")
+  expect_output("LEVELS FAILED: 1 of 1 levels")
+  file(READ "${_committed}" _kept)
+  if(NOT _kept STREQUAL "{\"committed\": true}\n")
+    message(FATAL_ERROR "the failing build replaced the committed file:\n${_kept}")
+  endif()
+  expect_build_files(fixture_error.json fixture_ok.json)
+  run_tool(--level fixture_error --force)
+  expect_rc(1)
+  expect_output("fixture_error +FAILED .* forced")
+  expect_field("${_committed}" "fixture_error" id)
+  expect_build_files(fixture_error.json fixture_ok.json)
+  # A chart may change its id: the file is the document's id, not the chart's.
+  file(REMOVE "${_committed}")
+  run_tool(--level fixture_renamed)
+  expect_rc(0)
+  expect_output("LEVEL 1/1 fixture_renamed -> fixture_error: ok")
+  expect_field("${_committed}" "fixture_error" id)
+
+elseif(SCENARIO STREQUAL "bad_id")
+  # An id that is no plain id never becomes a path.
+  fresh_res()
+  run_tool(--level fixture_bad_id)
+  expect_rc(1)
+  expect_output("level id \"../Fixture Bad\" is not a plain id")
+  expect_build_files(fixture_ok.json)
+  file(GLOB _outside "${SCRATCH}/res/levels/*.json" "${SCRATCH}/res/levels/*Fixture*")
+  if(_outside)
+    message(FATAL_ERROR "files written outside levels/build: ${_outside}")
+  endif()
+
+elseif(SCENARIO STREQUAL "all")
+  # Every chart, in parallel: the good level is written as when built alone; two charts that build one
+  # id write neither file; the table lists every chart and the exit code reports the failures.
+  fresh_res()
+  file(REMOVE "${SCRATCH}/res/levels/build/fixture_ok.json")
+  run_tool(-j 3)
+  expect_rc(1)
+  expect_output("LEVEL 4/4 ")
+  expect_output("chart fixture_renamed also builds level fixture_error: neither is written")
+  expect_output("chart fixture_error also builds level fixture_error: neither is written")
+  foreach(_line "fixture_bad_id +FAILED" "fixture_error +FAILED .* none" "fixture_ok +ok .* written"
+                "fixture_renamed +FAILED .* none")
+    expect_output("${_line}")
+  endforeach()
+  expect_output("LEVELS FAILED: 3 of 4 levels")
+  expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
+  expect_build_files(fixture_ok.json)
+
+elseif(SCENARIO STREQUAL "svg")
+  # The drawing of the fixture is the committed one; a failing chart's drawing marks its placed error
+  # at its beat and lists every error.
+  fresh_res()
+  run_tool(--level fixture_ok --check --svg "${SCRATCH}/fixture_ok.svg")
+  expect_rc(0)
+  expect_same_file("${SCRATCH}/fixture_ok.svg" "${DATA}/fixture_ok.svg")
+  run_tool(--level fixture_error --check --svg "${SCRATCH}/fixture_error.svg")
+  expect_rc(1)
+  file(READ "${SCRATCH}/fixture_error.svg" _svg)
+  foreach(_part "<title>6.0:1.0: a deliberate fault for the build tests</title>" ">E2</text>"
+                "E1 \\(no place\\)  unknown tier hardest" "coin 2 route: finishes")
+    if(NOT _svg MATCHES "${_part}")
+      message(FATAL_ERROR "the drawing lacks '${_part}'")
+    endif()
+  endforeach()
+
+elseif(SCENARIO STREQUAL "usage")
+  # Bad arguments: a clear message and exit 2, before anything is built.
+  fresh_res()
+  set(_cases
+      "--fast|unknown option --fast"
+      "--jobs|0|--jobs needs a whole number from 1, not 0"
+      "-j|x|-j needs a whole number from 1, not x"
+      "--level|--level needs a level id"
+      "--level=|--level needs a level id"
+      "--level|nothing_here|no chart for level nothing_here \\(charts: fixture_bad_id, fixture_error, fixture_ok"
+      "fixture_ok|unexpected argument fixture_ok"
+      "--svg|out.svg|--svg draws one level: choose it with --level"
+      "--check|--force|--check writes nothing"
+      "--check=1|unknown option --check=1")
+  foreach(_case IN LISTS _cases)
+    string(REPLACE "|" ";" _parts "${_case}")
+    list(POP_BACK _parts _expect)
+    run_tool(${_parts})
+    expect_rc(2)
+    expect_output("${_expect}")
+  endforeach()
+  expect_build_files(fixture_ok.json)
+  execute_process(COMMAND ${_emu} "${TOOL}" --res "${SCRATCH}/absent" RESULT_VARIABLE RC OUTPUT_VARIABLE OUT
+                  ERROR_VARIABLE OUT)
+  expect_rc(2)
+  expect_output("--res .*absent is not a folder")
+
+else()
+  message(FATAL_ERROR "unknown scenario ${SCENARIO}")
+endif()

@@ -1,0 +1,342 @@
+#include "level_build_tool.h"
+
+#include "base/log.h"
+#include "base/paths.h"
+#include "level/level_validator.h"
+#include "level/task_pool.h"
+#include "level_file_writer.h"
+#include "level_svg.h"
+#include "sim/level_data.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace quenlark::levels {
+namespace fs = std::filesystem;
+
+namespace {
+
+double round_to(double v, double step) { return std::round(v / step) * step; }
+
+/// The decoration atlas the automatic decor reads for the level's world: a warning when the level
+/// will get no decor from it, since the level still plays.
+void check_deco_atlas(const Json& doc, std::vector<std::string>& warnings) {
+    const Json* meta = json_object(doc, "meta");
+    if (meta == nullptr || json_get(*meta, "world") == nullptr) return;
+    const std::string world = json_string(*meta, "world", "");
+    if (!is_plain_id(world)) {
+        warnings.push_back("world \"" + world + "\" is not a plain id: the level has no art folder");
+        return;
+    }
+    const std::string rel = "art/game/worlds/" + world + "/deco_atlas.json";
+    const std::optional<fs::path> path = res_path(rel);
+    const std::optional<std::string> text = path ? read_text_file(*path) : std::nullopt;
+    if (!text) {
+        warnings.push_back("no decoration atlas " + rel + ": the level gets no automatic decor");
+        return;
+    }
+    const std::optional<Json> atlas = json_parse(*text);
+    if (!atlas || json_object(*atlas, "sprites") == nullptr) {
+        warnings.push_back("decoration atlas " + rel + " is not a JSON object with \"sprites\": the level gets no "
+                           "automatic decor");
+    }
+}
+
+/// Removes a temporary file; a failure only leaves a hidden file behind.
+void remove_quietly(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+std::optional<std::string> read_if_present(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
+    return read_text_file(path);
+}
+
+/// The folder the temporary files of --check go to: outside the resource tree, which it must not
+/// change.
+fs::path check_scratch_dir() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = ".";
+    return base / ("quenlark-levels-check-" + std::to_string(static_cast<long>(::getpid())));
+}
+
+}  // namespace
+
+struct LevelBuildTool::Pending {
+    std::string text;             ///< the document as written
+    std::optional<fs::path> temp;  ///< the temporary file, still to be renamed or removed
+    bool readable = false;         ///< the text read back as a level
+};
+
+Json LevelOutcome::to_json() const {
+    Json out = Json::object();
+    out["chart"] = chart;
+    out["id"] = id;
+    out["ok"] = ok();
+    out["file"] = file;
+    out["errors"] = errors;
+    out["warnings"] = warnings;
+    out["validation"] = validation ? *validation : Json();
+    out["ticks"] = ticks;
+    out["time_s"] = round_to(seconds, 0.001);
+    return out;
+}
+
+LevelBuildTool::LevelBuildTool(ToolOptions options, const ChartRegistry& registry)
+    : options_(std::move(options)), registry_(registry) {}
+
+fs::path LevelBuildTool::build_dir() const { return res_root() / "levels" / "build"; }
+
+LevelOutcome LevelBuildTool::build_level(const std::string& chart_id, int validator_threads, Pending& pending) const {
+    const auto started = std::chrono::steady_clock::now();
+    LevelOutcome out;
+    out.chart = chart_id;
+    // Chart code is ours but may still throw (a JSON lookup, an allocation): one chart's failure is
+    // that level's error, never the end of the whole run.
+    try {
+        std::unique_ptr<level::ChartBuilder> chart = registry_.make(chart_id);
+        chart->build_chart();
+        const Json doc = chart->to_dict();  // adds the trigger errors, so `errors` is read after it
+        out.errors = chart->errors;
+        out.id = json_string(doc, "id", "");
+        if (!is_plain_id(out.id)) {
+            out.errors.push_back("level id \"" + out.id + "\" is not a plain id ([a-z0-9_]+, at most 64): nothing is "
+                                 "written");
+        } else {
+            check_deco_atlas(doc, out.warnings);
+            Result<std::string> text = write_level_text(doc);
+            if (!text.ok) {
+                out.errors.push_back("the level document cannot be written as JSON (" + text.error + ")");
+            } else {
+                pending.text = std::move(text.value);
+                const fs::path dir = options_.check ? check_scratch_dir() : build_dir();
+                const fs::path temp = dir / ("." + out.id + "." + chart_id + ".tmp");
+                std::error_code ec;
+                fs::create_directories(dir, ec);
+                if (!write_text_file(temp, pending.text)) {
+                    remove_quietly(temp);
+                    out.errors.push_back("cannot write " + temp.string());
+                } else {
+                    pending.temp = temp;
+                    // Validate what the game will read, not the document in memory: the text read back
+                    // through the level file reader and its checks.
+                    Result<sim::LevelData> level = sim::LevelData::load_json(temp);
+                    if (!level.ok) {
+                        out.errors.push_back("the written level does not read back (" + level.error + ")");
+                    } else {
+                        pending.readable = true;
+                        const level::ValidationReport report = level::LevelValidator::validate(
+                            level.value, chart->difficulty, options_.windows, validator_threads);
+                        out.validation = report.to_json();
+                        out.validation_ok = report.ok;
+                        out.ticks = report.simulated_ticks;
+                        if (options_.svg) {
+                            std::vector<std::string> shown = out.errors;
+                            for (const std::string& e : report.errors) shown.push_back("validation: " + e);
+                            const std::string svg = draw_level_svg(level.value, locate_errors(*chart, shown));
+                            if (!write_text_file(*options_.svg, svg)) {
+                                out.errors.push_back("cannot write the drawing " + options_.svg->string());
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        out.errors.push_back(std::string("the chart stopped with an exception: ") + e.what());
+    }
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return out;
+}
+
+void LevelBuildTool::finish_file(LevelOutcome& out, Pending& pending, bool id_conflict) const {
+    out.file = "none";
+    if (!is_plain_id(out.id)) return;  // never a path
+    const fs::path target = build_dir() / (out.id + ".json");
+    std::error_code ec;
+    if (fs::exists(target, ec)) out.file = "kept";
+    if (!pending.temp) return;
+    const fs::path temp = *pending.temp;
+    pending.temp.reset();
+    if (id_conflict || !pending.readable) {
+        remove_quietly(temp);
+        return;
+    }
+    const std::optional<std::string> old = read_if_present(target);
+    if (options_.check) {
+        remove_quietly(temp);
+        if (!old) {
+            out.file = "missing";
+            out.errors.push_back("levels/build/" + out.id + ".json is missing: build the level and commit it");
+        } else if (*old != pending.text) {
+            out.file = "differs";
+            out.errors.push_back("levels/build/" + out.id +
+                                 ".json differs from the rebuilt level: build the level and commit it");
+        } else {
+            out.file = "matches";
+        }
+        return;
+    }
+    if (!out.ok() && !options_.force) {
+        remove_quietly(temp);
+        return;
+    }
+    if (old && *old == pending.text) {
+        remove_quietly(temp);
+        out.file = "unchanged";
+        return;
+    }
+    const bool forced = !out.ok();
+    fs::rename(temp, target, ec);
+    if (ec) {
+        remove_quietly(temp);
+        out.errors.push_back("cannot replace " + target.string() + " (" + ec.message() + ")");
+        return;
+    }
+    out.file = forced ? "forced" : "written";
+}
+
+void LevelBuildTool::print_progress(const LevelOutcome& o, size_t done, size_t total) const {
+    const size_t v_errors = o.validation ? json_array(*o.validation, "errors")->size() : 0;
+    const size_t v_warnings = o.validation ? json_array(*o.validation, "warnings")->size() : 0;
+    log_info("LEVEL %zu/%zu %s%s%s: %s (%zu errors, %zu warnings, %lld ticks, %.2f s)", done, total, o.chart.c_str(),
+             o.id.empty() || o.id == o.chart ? "" : " -> ", o.id == o.chart ? "" : o.id.c_str(),
+             o.ok() ? "ok" : "FAILED", o.errors.size() + v_errors, o.warnings.size() + v_warnings,
+             static_cast<long long>(o.ticks), o.seconds);
+    for (const std::string& e : o.errors) log_info("LEVEL_ERROR %s: %s", o.chart.c_str(), e.c_str());
+    if (o.validation) {
+        for (const Json& e : *json_array(*o.validation, "errors")) {
+            log_info("LEVEL_ERROR %s: validation: %s", o.chart.c_str(), as_string(e, "").c_str());
+        }
+    }
+    for (const std::string& w : o.warnings) log_info("LEVEL_WARNING %s: %s", o.chart.c_str(), w.c_str());
+    if (o.validation) {
+        for (const Json& w : *json_array(*o.validation, "warnings")) {
+            log_info("LEVEL_WARNING %s: validation: %s", o.chart.c_str(), as_string(w, "").c_str());
+        }
+    }
+}
+
+void LevelBuildTool::print_summary() const {
+    size_t width = 5;
+    for (const LevelOutcome& o : outcomes_) width = std::max(width, o.chart.size());
+    const int w = static_cast<int>(width);
+    std::printf("\n%-*s  %-6s  %6s  %8s  %10s  %8s  %s\n", w, "level", "result", "errors", "warnings", "ticks",
+                "time s", "file");
+    size_t failed = 0;
+    for (const LevelOutcome& o : outcomes_) {
+        const size_t v_errors = o.validation ? json_array(*o.validation, "errors")->size() : 0;
+        const size_t v_warnings = o.validation ? json_array(*o.validation, "warnings")->size() : 0;
+        if (!o.ok()) ++failed;
+        std::printf("%-*s  %-6s  %6zu  %8zu  %10lld  %8.2f  %s\n", w, o.chart.c_str(), o.ok() ? "ok" : "FAILED",
+                    o.errors.size() + v_errors, o.warnings.size() + v_warnings, static_cast<long long>(o.ticks),
+                    o.seconds, o.file.c_str());
+    }
+    std::fflush(stdout);
+    if (failed == 0) {
+        log_info("LEVELS ok: %zu levels", outcomes_.size());
+    } else {
+        log_info("LEVELS FAILED: %zu of %zu levels", failed, outcomes_.size());
+    }
+}
+
+bool LevelBuildTool::write_report() const {
+    Json levels = Json::array();
+    bool all_ok = true;
+    for (const LevelOutcome& o : outcomes_) {
+        levels.push_back(o.to_json());
+        all_ok = all_ok && o.ok();
+    }
+    Json report = Json::object();
+    report["ok"] = all_ok;
+    report["check"] = options_.check;
+    report["windows"] = options_.windows;
+    report["levels"] = std::move(levels);
+    const Result<std::string> text = json_write(report, {.indent = 2});
+    if (!text.ok || !write_text_file(*options_.report, text.value + "\n")) {
+        log_error("LevelBuildTool: cannot write the report %s", options_.report->string().c_str());
+        return false;
+    }
+    return true;
+}
+
+int LevelBuildTool::run() {
+    if (!registry_.problems().empty()) {
+        for (const std::string& p : registry_.problems()) log_error("LevelBuildTool: %s", p.c_str());
+        return 2;
+    }
+    std::vector<std::string> charts;
+    if (!options_.level.empty()) {
+        if (!registry_.has(options_.level)) {
+            std::string known;
+            for (const std::string& id : registry_.ids()) known += (known.empty() ? "" : ", ") + id;
+            log_error("LevelBuildTool: no chart for level %s (charts: %s)", options_.level.c_str(),
+                      known.empty() ? "none" : known.c_str());
+            return 2;
+        }
+        charts.push_back(options_.level);
+    } else {
+        charts = registry_.ids();
+    }
+
+    // Every job builds one level; a level's validation shares what is left of the job count.
+    const int jobs = options_.jobs > 0 ? options_.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const size_t workers = std::max<size_t>(1, level::worker_count(charts.size(), jobs));
+    const int validator_threads = std::max(1, jobs / static_cast<int>(workers));
+
+    outcomes_.assign(charts.size(), LevelOutcome{});
+    std::vector<Pending> pending(charts.size());
+    std::mutex progress;
+    size_t done = 0;
+    level::parallel_for(charts.size(), jobs, [&](size_t i, size_t) {
+        outcomes_[i] = build_level(charts[i], validator_threads, pending[i]);
+        const std::lock_guard<std::mutex> lock(progress);
+        print_progress(outcomes_[i], ++done, charts.size());
+    });
+
+    // Two charts that end with the same id would each replace the other's file: neither is written.
+    std::map<std::string, std::vector<size_t>> by_id;
+    for (size_t i = 0; i < outcomes_.size(); ++i) {
+        if (!outcomes_[i].id.empty()) by_id[outcomes_[i].id].push_back(i);
+    }
+    for (size_t i = 0; i < outcomes_.size(); ++i) {
+        LevelOutcome& o = outcomes_[i];
+        const size_t before = o.errors.size();
+        bool conflict = false;
+        if (!o.id.empty()) {
+            for (size_t j : by_id[o.id]) {
+                if (j == i) continue;
+                conflict = true;
+                o.errors.push_back("chart " + outcomes_[j].chart + " also builds level " + o.id + ": neither is written");
+            }
+        }
+        finish_file(o, pending[i], conflict);
+        for (size_t e = before; e < o.errors.size(); ++e) {
+            log_info("LEVEL_ERROR %s: %s", o.chart.c_str(), o.errors[e].c_str());
+        }
+    }
+    if (options_.check) {
+        std::error_code ec;
+        fs::remove_all(check_scratch_dir(), ec);
+    }
+
+    print_summary();
+    bool ok = std::all_of(outcomes_.begin(), outcomes_.end(), [](const LevelOutcome& o) { return o.ok(); });
+    if (options_.report && !write_report()) ok = false;
+    if (charts.empty()) log_info("LEVELS no charts registered: nothing to build");
+    return ok ? 0 : 1;
+}
+
+}  // namespace quenlark::levels

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "base/json.h"
+#include "chart_registry.h"
+#include "tool_options.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenlark::levels {
+
+/// What became of one chart's build.
+struct LevelOutcome {
+    std::string chart;  ///< the registered id
+    std::string id;     ///< the document's "id" (a chart may change its id); "" when it had none
+    /// Authoring errors of the chart, then the build's own (a bad id, a file that does not read back,
+    /// a stale committed file, ...).
+    std::vector<std::string> errors;
+    /// The build's own doubtful findings (no decoration atlas, ...); they never fail a level.
+    std::vector<std::string> warnings;
+    std::optional<Json> validation;  ///< the validator's report of the level read back
+    bool validation_ok = false;
+    int64_t ticks = 0;     ///< simulation ticks of the validation
+    double seconds = 0.0;  ///< wall time of the whole build of this level
+    /// What happened to res/levels/build/<id>.json: "written", "unchanged", "forced", "kept" (a failed
+    /// level; the committed file stays), "none" (nothing to write), and with --check "matches",
+    /// "differs" or "missing".
+    std::string file = "none";
+
+    bool ok() const { return errors.empty() && validation_ok; }
+    Json to_json() const;
+};
+
+/// The offline step that turns level charts into the level files the game plays. For each chart: a
+/// fresh chart object runs `build_chart`, its document (`to_dict`) is written to a temporary file,
+/// that text is read back as the game reads it and validated, and only then, when the chart has no
+/// errors and the validation passed (or with --force), is it renamed over res/levels/build/<id>.json.
+/// Levels build in parallel; the committed files are replaced at the end, once every chart's id is
+/// known to be its own.
+class LevelBuildTool {
+public:
+    LevelBuildTool(ToolOptions options, const ChartRegistry& registry);
+
+    /// Builds what the options ask; returns the process exit code: 0 when every level is fine, 1 when
+    /// any has errors or fails validation (or differs, with --check), 2 when the run cannot start.
+    int run();
+
+    const std::vector<LevelOutcome>& outcomes() const { return outcomes_; }
+
+private:
+    struct Pending;  // a built level waiting for its file step
+
+    LevelOutcome build_level(const std::string& chart_id, int validator_threads, Pending& pending) const;
+    void finish_file(LevelOutcome& outcome, Pending& pending, bool id_conflict) const;
+    std::filesystem::path build_dir() const;
+    void print_progress(const LevelOutcome& outcome, size_t done, size_t total) const;
+    void print_summary() const;
+    bool write_report() const;
+
+    ToolOptions options_;
+    const ChartRegistry& registry_;
+    std::vector<LevelOutcome> outcomes_;
+};
+
+}  // namespace quenlark::levels
