@@ -163,6 +163,11 @@ elseif(SCENARIO STREQUAL "failing")
   expect_output("fixture_error +FAILED .* forced")
   expect_field("${_committed}" "fixture_error" id)
   expect_build_files(fixture_error.json fixture_ok.json)
+  # Not even --force writes a file that the game's level reader refuses.
+  run_tool(--level fixture_no_finish --force)
+  expect_rc(1)
+  expect_output("LEVEL_ERROR fixture_no_finish: the written level does not read back \\(finish_x\\)")
+  expect_build_files(fixture_error.json fixture_ok.json)
   # A chart may change its id: the file is the document's id, not the chart's.
   file(REMOVE "${_committed}")
   run_tool(--level fixture_renamed)
@@ -189,15 +194,19 @@ elseif(SCENARIO STREQUAL "all")
   file(REMOVE "${SCRATCH}/res/levels/build/fixture_ok.json")
   run_tool(-j 3)
   expect_rc(1)
-  expect_output("LEVEL 4/4 ")
+  expect_output("LEVEL 5/5 ")
   expect_output("chart fixture_renamed also builds level fixture_error: neither is written")
   expect_output("chart fixture_error also builds level fixture_error: neither is written")
-  foreach(_line "fixture_bad_id +FAILED" "fixture_error +FAILED .* none" "fixture_ok +ok .* written"
-                "fixture_renamed +FAILED .* none")
+  foreach(_line "fixture_bad_id +FAILED" "fixture_error +FAILED .* none" "fixture_no_finish +FAILED .* none"
+                "fixture_ok +ok .* written" "fixture_renamed +FAILED .* none")
     expect_output("${_line}")
   endforeach()
-  expect_output("LEVELS FAILED: 3 of 4 levels")
+  expect_output("LEVELS FAILED: 4 of 5 levels")
   expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
+  expect_build_files(fixture_ok.json)
+  # Nor does --force write either of two charts that claim one id.
+  run_tool(-j 3 --force)
+  expect_rc(1)
   expect_build_files(fixture_ok.json)
 
 elseif(SCENARIO STREQUAL "svg")
@@ -226,7 +235,7 @@ elseif(SCENARIO STREQUAL "usage")
       "-j|x|-j needs a whole number from 1, not x"
       "--level|--level needs a level id"
       "--level=|--level needs a level id"
-      "--level|nothing_here|no chart for level nothing_here \\(charts: fixture_bad_id, fixture_error, fixture_ok"
+      "--level|nothing_here|no chart for level nothing_here \\(charts: fixture_bad_id, fixture_error, fixture_no_finish, fixture_ok"
       "fixture_ok|unexpected argument fixture_ok"
       "--svg|out.svg|--svg draws one level: choose it with --level"
       "--check|--force|--check writes nothing"

@@ -72,6 +72,15 @@ fs::path check_scratch_dir() {
     return base / ("quenlark-levels-check-" + std::to_string(static_cast<long>(::getpid())));
 }
 
+/// The validator's texts under "errors" or "warnings"; none without a validation.
+std::vector<std::string> validation_texts(const LevelOutcome& o, std::string_view key) {
+    std::vector<std::string> out;
+    const Json* list = o.validation ? json_array(*o.validation, key) : nullptr;
+    if (list == nullptr) return out;
+    for (const Json& item : *list) out.push_back(as_string(item, ""));
+    return out;
+}
+
 }  // namespace
 
 struct LevelBuildTool::Pending {
@@ -106,59 +115,63 @@ LevelOutcome LevelBuildTool::build_level(const std::string& chart_id, int valida
     // Chart code is ours but may still throw (a JSON lookup, an allocation): one chart's failure is
     // that level's error, never the end of the whole run.
     try {
-        std::unique_ptr<level::ChartBuilder> chart = registry_.make(chart_id);
-        chart->build_chart();
-        const Json doc = chart->to_dict();  // adds the trigger errors, so `errors` is read after it
-        out.errors = chart->errors;
-        out.id = json_string(doc, "id", "");
-        if (!is_plain_id(out.id)) {
-            out.errors.push_back("level id \"" + out.id + "\" is not a plain id ([a-z0-9_]+, at most 64): nothing is "
-                                 "written");
-        } else {
-            check_deco_atlas(doc, out.warnings);
-            Result<std::string> text = write_level_text(doc);
-            if (!text.ok) {
-                out.errors.push_back("the level document cannot be written as JSON (" + text.error + ")");
-            } else {
-                pending.text = std::move(text.value);
-                const fs::path dir = options_.check ? check_scratch_dir() : build_dir();
-                const fs::path temp = dir / ("." + out.id + "." + chart_id + ".tmp");
-                std::error_code ec;
-                fs::create_directories(dir, ec);
-                if (!write_text_file(temp, pending.text)) {
-                    remove_quietly(temp);
-                    out.errors.push_back("cannot write " + temp.string());
-                } else {
-                    pending.temp = temp;
-                    // Validate what the game will read, not the document in memory: the text read back
-                    // through the level file reader and its checks.
-                    Result<sim::LevelData> level = sim::LevelData::load_json(temp);
-                    if (!level.ok) {
-                        out.errors.push_back("the written level does not read back (" + level.error + ")");
-                    } else {
-                        pending.readable = true;
-                        const level::ValidationReport report = level::LevelValidator::validate(
-                            level.value, chart->difficulty, options_.windows, validator_threads);
-                        out.validation = report.to_json();
-                        out.validation_ok = report.ok;
-                        out.ticks = report.simulated_ticks;
-                        if (options_.svg) {
-                            std::vector<std::string> shown = out.errors;
-                            for (const std::string& e : report.errors) shown.push_back("validation: " + e);
-                            const std::string svg = draw_level_svg(level.value, locate_errors(*chart, shown));
-                            if (!write_text_file(*options_.svg, svg)) {
-                                out.errors.push_back("cannot write the drawing " + options_.svg->string());
-                            }
-                        }
-                    }
-                }
-            }
-        }
+        run_chart(out, pending, validator_threads);
     } catch (const std::exception& e) {
-        out.errors.push_back(std::string("the chart stopped with an exception: ") + e.what());
+        out.errors.push_back(std::string("the build stopped with an exception: ") + e.what());
     }
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return out;
+}
+
+void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validator_threads) const {
+    const std::unique_ptr<level::ChartBuilder> chart = registry_.make(out.chart);
+    chart->build_chart();
+    const Json doc = chart->to_dict();  // adds the trigger errors, so `errors` is read after it
+    out.errors = chart->errors;
+    out.id = json_string(doc, "id", "");
+    if (!is_plain_id(out.id)) {
+        out.errors.push_back("level id \"" + out.id + "\" is not a plain id ([a-z0-9_]+, at most 64): nothing is written");
+        return;
+    }
+    check_deco_atlas(doc, out.warnings);
+    Result<std::string> text = write_level_text(doc);
+    if (!text.ok) {
+        out.errors.push_back("the level document cannot be written as JSON (" + text.error + ")");
+        return;
+    }
+    pending.text = std::move(text.value);
+    const fs::path dir = options_.check ? check_scratch_dir() : build_dir();
+    const fs::path temp = dir / ("." + out.id + "." + out.chart + ".tmp");
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!write_text_file(temp, pending.text)) {
+        remove_quietly(temp);
+        out.errors.push_back("cannot write " + temp.string());
+        return;
+    }
+    pending.temp = temp;
+
+    // Validate what the game will read, not the document in memory: the text read back through the
+    // level file reader and its checks.
+    Result<sim::LevelData> level = sim::LevelData::load_json(temp);
+    if (!level.ok) {
+        out.errors.push_back("the written level does not read back (" + level.error + ")");
+        return;
+    }
+    pending.readable = true;
+    const level::ValidationReport report =
+        level::LevelValidator::validate(level.value, chart->difficulty, options_.windows, validator_threads);
+    out.validation = report.to_json();
+    out.validation_ok = report.ok;
+    out.ticks = report.simulated_ticks;
+
+    if (options_.svg) {
+        std::vector<std::string> shown = out.errors;
+        for (const std::string& e : report.errors) shown.push_back("validation: " + e);
+        if (!write_text_file(*options_.svg, draw_level_svg(level.value, locate_errors(*chart, shown)))) {
+            out.errors.push_back("cannot write the drawing " + options_.svg->string());
+        }
+    }
 }
 
 void LevelBuildTool::finish_file(LevelOutcome& out, Pending& pending, bool id_conflict) const {
@@ -209,24 +222,17 @@ void LevelBuildTool::finish_file(LevelOutcome& out, Pending& pending, bool id_co
 }
 
 void LevelBuildTool::print_progress(const LevelOutcome& o, size_t done, size_t total) const {
-    const size_t v_errors = o.validation ? json_array(*o.validation, "errors")->size() : 0;
-    const size_t v_warnings = o.validation ? json_array(*o.validation, "warnings")->size() : 0;
+    const std::vector<std::string> v_errors = validation_texts(o, "errors");
+    const std::vector<std::string> v_warnings = validation_texts(o, "warnings");
+    const bool renamed = !o.id.empty() && o.id != o.chart;
     log_info("LEVEL %zu/%zu %s%s%s: %s (%zu errors, %zu warnings, %lld ticks, %.2f s)", done, total, o.chart.c_str(),
-             o.id.empty() || o.id == o.chart ? "" : " -> ", o.id == o.chart ? "" : o.id.c_str(),
-             o.ok() ? "ok" : "FAILED", o.errors.size() + v_errors, o.warnings.size() + v_warnings,
-             static_cast<long long>(o.ticks), o.seconds);
+             renamed ? " -> " : "", renamed ? o.id.c_str() : "", o.ok() ? "ok" : "FAILED",
+             o.errors.size() + v_errors.size(), o.warnings.size() + v_warnings.size(), static_cast<long long>(o.ticks),
+             o.seconds);
     for (const std::string& e : o.errors) log_info("LEVEL_ERROR %s: %s", o.chart.c_str(), e.c_str());
-    if (o.validation) {
-        for (const Json& e : *json_array(*o.validation, "errors")) {
-            log_info("LEVEL_ERROR %s: validation: %s", o.chart.c_str(), as_string(e, "").c_str());
-        }
-    }
+    for (const std::string& e : v_errors) log_info("LEVEL_ERROR %s: validation: %s", o.chart.c_str(), e.c_str());
     for (const std::string& w : o.warnings) log_info("LEVEL_WARNING %s: %s", o.chart.c_str(), w.c_str());
-    if (o.validation) {
-        for (const Json& w : *json_array(*o.validation, "warnings")) {
-            log_info("LEVEL_WARNING %s: validation: %s", o.chart.c_str(), as_string(w, "").c_str());
-        }
-    }
+    for (const std::string& w : v_warnings) log_info("LEVEL_WARNING %s: validation: %s", o.chart.c_str(), w.c_str());
 }
 
 void LevelBuildTool::print_summary() const {
@@ -237,11 +243,10 @@ void LevelBuildTool::print_summary() const {
                 "time s", "file");
     size_t failed = 0;
     for (const LevelOutcome& o : outcomes_) {
-        const size_t v_errors = o.validation ? json_array(*o.validation, "errors")->size() : 0;
-        const size_t v_warnings = o.validation ? json_array(*o.validation, "warnings")->size() : 0;
         if (!o.ok()) ++failed;
         std::printf("%-*s  %-6s  %6zu  %8zu  %10lld  %8.2f  %s\n", w, o.chart.c_str(), o.ok() ? "ok" : "FAILED",
-                    o.errors.size() + v_errors, o.warnings.size() + v_warnings, static_cast<long long>(o.ticks),
+                    o.errors.size() + validation_texts(o, "errors").size(),
+                    o.warnings.size() + validation_texts(o, "warnings").size(), static_cast<long long>(o.ticks),
                     o.seconds, o.file.c_str());
     }
     std::fflush(stdout);

@@ -54,6 +54,8 @@ private:
     struct Pending;  // a built level waiting for its file step
 
     LevelOutcome build_level(const std::string& chart_id, int validator_threads, Pending& pending) const;
+    /// The steps of one build up to the file: chart, document, temporary file, read-back, validation.
+    void run_chart(LevelOutcome& out, Pending& pending, int validator_threads) const;
     void finish_file(LevelOutcome& outcome, Pending& pending, bool id_conflict) const;
     std::filesystem::path build_dir() const;
     void print_progress(const LevelOutcome& outcome, size_t done, size_t total) const;
