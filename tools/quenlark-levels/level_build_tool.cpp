@@ -27,30 +27,6 @@ namespace {
 
 double round_to(double v, double step) { return std::round(v / step) * step; }
 
-/// The decoration atlas the automatic decor reads for the level's world: a warning when the level
-/// will get no decor from it, since the level still plays.
-void check_deco_atlas(const Json& doc, std::vector<std::string>& warnings) {
-    const Json* meta = json_object(doc, "meta");
-    if (meta == nullptr || json_get(*meta, "world") == nullptr) return;
-    const std::string world = json_string(*meta, "world", "");
-    if (!is_plain_id(world)) {
-        warnings.push_back("world \"" + world + "\" is not a plain id: the level has no art folder");
-        return;
-    }
-    const std::string rel = "art/game/worlds/" + world + "/deco_atlas.json";
-    const std::optional<fs::path> path = res_path(rel);
-    const std::optional<std::string> text = path ? read_text_file(*path) : std::nullopt;
-    if (!text) {
-        warnings.push_back("no decoration atlas " + rel + ": the level gets no automatic decor");
-        return;
-    }
-    const std::optional<Json> atlas = json_parse(*text);
-    if (!atlas || json_object(*atlas, "sprites") == nullptr) {
-        warnings.push_back("decoration atlas " + rel + " is not a JSON object with \"sprites\": the level gets no "
-                           "automatic decor");
-    }
-}
-
 /// Removes a temporary file; a failure only leaves a hidden file behind.
 void remove_quietly(const fs::path& path) {
     std::error_code ec;
@@ -128,12 +104,12 @@ void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validato
     chart->build_chart();
     const Json doc = chart->to_dict();  // adds the trigger errors, so `errors` is read after it
     out.errors = chart->errors;
+    out.warnings = chart->warnings;
     out.id = json_string(doc, "id", "");
     if (!is_plain_id(out.id)) {
         out.errors.push_back("level id \"" + out.id + "\" is not a plain id ([a-z0-9_]+, at most 64): nothing is written");
         return;
     }
-    check_deco_atlas(doc, out.warnings);
     Result<std::string> text = write_level_text(doc);
     if (!text.ok) {
         out.errors.push_back("the level document cannot be written as JSON (" + text.error + ")");

@@ -19,7 +19,8 @@ struct LevelOutcome {
     /// Authoring errors of the chart, then the build's own (a bad id, a file that does not read back,
     /// a stale committed file, ...).
     std::vector<std::string> errors;
-    /// The build's own doubtful findings (no decoration atlas, ...); they never fail a level.
+    /// The chart's notes that are no authoring faults (a world without a usable decoration atlas);
+    /// they never fail a level.
     std::vector<std::string> warnings;
     std::optional<Json> validation;  ///< the validator's report of the level read back
     bool validation_ok = false;
