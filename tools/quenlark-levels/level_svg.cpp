@@ -591,10 +591,12 @@ std::string draw_level_svg(const LevelData& lv, const std::vector<PlacedError>& 
            num(width) + "\" height=\"" + num(height) + "\" viewBox=\"0 0 " + num(width) + " " + num(height) +
            "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     out += "<rect width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"#06080c\"/>\n";
-    char title[512];
-    std::snprintf(title, sizeof title, "%s | %s | tier %s | difficulty %d | %.0f bpm | finish x=%.0f | %d objects",
-                  lv.id.c_str(), lv.title_key.c_str(), meta.tier.empty() ? "(none)" : meta.tier.c_str(), lv.difficulty,
+    char facts[256];
+    std::snprintf(facts, sizeof facts, "difficulty %d | %.0f bpm | finish x=%.0f | %d objects", lv.difficulty,
                   meta.beat.bpm, lv.finish_x, lv.count());
+    std::string title = lv.id;
+    if (!lv.title_key.empty()) title += " | " + lv.title_key;
+    title += " | tier " + (meta.tier.empty() ? std::string("(none)") : meta.tier) + " | " + facts;
     out += "<text x=\"" + num(MARGIN) + "\" y=\"20\" fill=\"#e6e6e6\" font-size=\"14\">" + xml(title) + "</text>\n";
     out += "<defs>\n<g id=\"level\">\n" + level + "</g>\n</defs>\n";
     for (int s = 0; s < strips; ++s) {
