@@ -157,6 +157,15 @@ TEST(StreamPlayer, SeveralPlayAtOnceUpToTheLimit) {
     EXPECT_NEAR(mean(rig.out->mix(1024), 0, 1024), 0.01 * AudioMixer::MAX_STREAMS, 1e-5);
     players.front()->stop();  // a freed place can be taken
     EXPECT_TRUE(extra.play());
+    // Restarts at the limit, before the mix has let go of the stopped streams: every newest stream plays.
+    for (int i = 1; i < 4; ++i) ASSERT_TRUE(players[static_cast<size_t>(i)]->play(0.5));
+    // More restarts in one frame than there is room for fading streams: the last still plays.
+    for (int i = 0; i < 3 * AudioMixer::MAX_STREAMS; ++i) ASSERT_TRUE(players[4]->play(0.25));
+    rig.out->mix(1024);  // the stopped streams fade out
+    EXPECT_NEAR(mean(rig.out->mix(1024), 0, 1024), 0.01 * AudioMixer::MAX_STREAMS, 1e-5);
+    EXPECT_DOUBLE_EQ(extra.playback_position(), 2048 / 48000.0);
+    EXPECT_DOUBLE_EQ(players[1]->playback_position(), 0.5 + 2048 / 48000.0);
+    EXPECT_DOUBLE_EQ(players[4]->playback_position(), 0.25 + 2048 / 48000.0);
 }
 
 }  // namespace

@@ -53,6 +53,18 @@ MixerCore::StreamSlot* MixerCore::find_stream(const StreamVoice* voice) {
     return nullptr;
 }
 
+bool MixerCore::free_stream_slot() {
+    if (stream_count_ < STREAM_SLOTS) return true;
+    // Only stops given faster than the mix runs get here: the newest start wins over a fade.
+    for (int i = 0; i < stream_count_; ++i) {
+        if (streams_[static_cast<size_t>(i)].stopping) {
+            streams_[static_cast<size_t>(i)] = streams_[static_cast<size_t>(--stream_count_)];
+            return true;
+        }
+    }
+    return false;
+}
+
 void MixerCore::apply(const MixCommand& c) {
     const int bus = (c.bus >= 0 && c.bus < MAX_BUSES) ? c.bus : 0;
     switch (c.kind) {
@@ -66,7 +78,7 @@ void MixerCore::apply(const MixCommand& c) {
             if (bus < bus_count_) buses_[static_cast<size_t>(bus)].target = c.gain;
             break;
         case MixCommand::Kind::STREAM_START:
-            if (stream_count_ < MAX_STREAMS && c.voice != nullptr) {
+            if (c.voice != nullptr && free_stream_slot()) {
                 streams_[static_cast<size_t>(stream_count_++)] = StreamSlot{c.voice, bus, c.gain, c.gain, false, false};
             }
             break;

@@ -43,6 +43,9 @@ class MixerCore final : public AudioRenderer {
 public:
     static constexpr int MAX_BUSES = 16;
     static constexpr int MAX_STREAMS = 16;
+    /// Stream slots: a full set playing, and as many again fading out after a stop, so a restart
+    /// never waits for a fade (the game's side keeps at most MAX_STREAMS of them playing).
+    static constexpr int STREAM_SLOTS = 2 * MAX_STREAMS;
     /// Voices of all sample players together; past it the oldest voice gives way.
     static constexpr int MAX_SAMPLE_VOICES = 64;
     /// Frames mixed per pass (5.3 ms at 48 kHz); gain changes ramp over one pass, so volume steps,
@@ -93,6 +96,7 @@ private:
     void apply(const MixCommand& c);
     void play_sample(const MixCommand& c);
     StreamSlot* find_stream(const StreamVoice* voice);
+    bool free_stream_slot();
     void mix_pass(float* out, int frames);
     void mix_streams(int frames);
     void mix_samples(int frames);
@@ -108,7 +112,7 @@ private:
     int bus_count_ = 1;
     std::vector<float> bus_buf_;
     std::vector<float> scratch_;
-    std::array<StreamSlot, MAX_STREAMS> streams_{};
+    std::array<StreamSlot, STREAM_SLOTS> streams_{};
     int stream_count_ = 0;
     std::array<SampleVoice, MAX_SAMPLE_VOICES> samples_{};
     int sample_count_ = 0;
