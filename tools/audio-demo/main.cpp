@@ -4,9 +4,11 @@
 // Usage: quenlark-audio-demo [file.ogg] [--seconds N]
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,19 +36,44 @@ std::shared_ptr<const Sound> click(int rate) {
     return Sound::from_samples(rate, 1, s);
 }
 
+constexpr const char* USAGE = "usage: quenlark-audio-demo [file.ogg] [--seconds N]\n";
+
+// Seconds to play: a plain number above 0 and up to an hour, or nothing.
+std::optional<double> play_seconds(const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v > 0.0) || v > 3600.0) return std::nullopt;
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string file = QL_DEMO_DEFAULT_OGG;
     double seconds = 3.0;
+    bool file_given = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
-            seconds = std::atof(argv[++i]);
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (arg == "--seconds") {
+            const std::optional<double> s = i + 1 < argc ? play_seconds(argv[i + 1]) : std::nullopt;
+            if (!s) {
+                std::fprintf(stderr, "quenlark-audio-demo: --seconds needs a number above 0 and up to 3600\n%s", USAGE);
+                return 2;
+            }
+            seconds = *s;
+            ++i;
+        } else if (arg.starts_with("-") || arg.empty() || file_given) {
+            std::fprintf(stderr, "quenlark-audio-demo: unknown argument \"%s\"\n%s", argv[i], USAGE);
+            return 2;
         } else {
             file = argv[i];
+            file_given = true;
         }
     }
-    if (!(seconds > 0.0) || seconds > 3600.0) seconds = 3.0;
 
     Result<std::shared_ptr<const AudioStream>> stream = AudioStream::load(file);
     if (!stream.ok) {

@@ -103,9 +103,15 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* USAGE = "usage: quenlark-audio-fixtures [--check] <folder>\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: quenlark-audio-fixtures [--check] <folder>\n");
+    // The folder is the last argument and never an option taken for a folder name.
+    if ((argc != 2 && !check) || argv[argc - 1][0] == '-' || argv[argc - 1][0] == '\0') {
+        std::fprintf(stderr, "quenlark-audio-fixtures: bad arguments\n%s", USAGE);
         return 2;
     }
     const std::string folder = argv[argc - 1];

@@ -14,13 +14,28 @@
 #include "base/log.h"
 #include "base/paths.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 using namespace quenlark;
 using namespace quenlark::engine;
+
+namespace {
+
+constexpr const char* USAGE = "usage: quenlark-canvas-demo [--out=PATH] [--frames=N] [--headless] [--show]\n";
+
+// A frame count of 1 to 100,000, or nothing when the text is anything else.
+std::optional<int> frame_count(std::string_view text) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 100000) return std::nullopt;
+    return n;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string out = "canvas-demo.png";
@@ -28,16 +43,25 @@ int main(int argc, char** argv) {
     bool headless = false, show = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        if (a.rfind("--out=", 0) == 0)
+        if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (a.starts_with("--out=") && a.size() > 6) {
             out = std::string(a.substr(6));
-        else if (a.rfind("--frames=", 0) == 0)
-            frames = std::max(1, std::atoi(argv[i] + 9));
-        else if (a == "--headless")
+        } else if (a.starts_with("--frames=")) {
+            const std::optional<int> n = frame_count(a.substr(9));
+            if (!n) {
+                std::fprintf(stderr, "quenlark-canvas-demo: --frames needs a whole number from 1 to 100000\n%s", USAGE);
+                return 2;
+            }
+            frames = *n;
+        } else if (a == "--headless") {
             headless = true;
-        else if (a == "--show")
+        } else if (a == "--show") {
             show = true;
-        else {
-            std::fprintf(stderr, "usage: quenlark-canvas-demo [--out=PATH] [--frames=N] [--headless] [--show]\n");
+        } else {
+            std::fprintf(stderr, "quenlark-canvas-demo: unknown argument \"%s\"\n%s", argv[i], USAGE);
             return 2;
         }
     }

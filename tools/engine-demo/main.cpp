@@ -8,8 +8,9 @@
 
 #include <GL/gl.h>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,16 @@ private:
     std::string shot_;
 };
 
+constexpr const char* USAGE = "usage: engine-demo [--headless] [--frames=N] [--shot=out.ppm]\n";
+
+// A frame count of 1 to 1,000,000, or nothing when the text is anything else.
+std::optional<int> frame_count(std::string_view text) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 1000000) return std::nullopt;
+    return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,14 +115,23 @@ int main(int argc, char** argv) {
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (arg == "--headless") {
             config.headless = true;
-        } else if (arg.rfind("--frames=", 0) == 0) {
-            frames = std::max(1, std::atoi(argv[i] + 9));
-        } else if (arg.rfind("--shot=", 0) == 0) {
+        } else if (arg.starts_with("--frames=")) {
+            const std::optional<int> n = frame_count(arg.substr(9));
+            if (!n) {
+                std::fprintf(stderr, "engine-demo: --frames needs a whole number from 1 to 1000000\n%s", USAGE);
+                return 2;
+            }
+            frames = *n;
+        } else if (arg.starts_with("--shot=") && arg.size() > 7) {
             shot = std::string(arg.substr(7));
         } else {
-            std::fprintf(stderr, "usage: engine-demo [--headless] [--frames=N] [--shot=out.ppm]\n");
+            std::fprintf(stderr, "engine-demo: unknown argument \"%s\"\n%s", argv[i], USAGE);
             return 2;
         }
     }

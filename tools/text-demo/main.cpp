@@ -78,9 +78,20 @@ float line(const Font& font, const std::string& text, float x, float y, int size
     return draw(font, text, x, y, opt, color);
 }
 
+constexpr const char* USAGE = "usage: quenlark-text-demo [out.png]   (default text-demo.png)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    // One output path at most, and never an option taken for a file name.
+    if (argc > 2 || (argc == 2 && (argv[1][0] == '-' || argv[1][0] == '\0'))) {
+        std::fprintf(stderr, "quenlark-text-demo: unknown argument \"%s\"\n%s", argv[argc > 2 ? 2 : 1], USAGE);
+        return 2;
+    }
     const std::string out = argc > 1 ? argv[1] : "text-demo.png";
     FontLibrary lib;
     const auto font = [&lib](const char* file, std::optional<double> weight, float spacing = 0,

@@ -94,9 +94,7 @@ void MixerCore::apply(const MixCommand& c) {
         case MixCommand::Kind::STREAM_BUS:
             if (StreamSlot* s = find_stream(c.voice)) s->bus = bus;
             break;
-        case MixCommand::Kind::SAMPLE_PLAY:
-            play_sample(c);
-            break;
+        case MixCommand::Kind::SAMPLE_PLAY: play_sample(c); break;
         case MixCommand::Kind::SAMPLE_STOP:
             for (int i = 0; i < sample_count_; ++i) {
                 if (samples_[static_cast<size_t>(i)].owner == c.owner) samples_[static_cast<size_t>(i)].stopping = true;
