@@ -183,6 +183,45 @@ TEST(CanvasScene, LightsShadeTheItemsOfTheirLayerThatShareAMask) {
     }
 }
 
+TEST(CanvasScene, EachItemIsShadedOnlyByTheLightsWhoseMaskItShares) {
+    Scene s;
+    CanvasLayer* l = s.layer(0);
+    auto glow = Texture::from_image(Image::filled(8, 8, {1, 1, 1, 1}));
+    const auto add_light = [&](Vec2 at, uint32_t mask) {
+        auto light = std::make_unique<PointLight>();
+        light->light_texture = glow;
+        light->position = at;
+        light->item_cull_mask = mask;
+        l->add_child(std::move(light));
+    };
+    add_light({10, 0}, 1);
+    add_light({20, 0}, 2);
+    struct Case {
+        uint32_t mask;
+        std::vector<float> light_xs;  // the lights' x positions, in order
+    };
+    const Case cases[] = {{1, {10}}, {2, {20}}, {3, {10, 20}}, {4, {}}};
+    std::vector<Box*> boxes;
+    for (const Case& c : cases) {
+        boxes.push_back(add_box(*l));
+        boxes.back()->light_mask = c.mask;
+    }
+
+    const RenderFrame& f = s.render();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(cases[i].mask);
+        const auto it = std::find_if(f.commands.begin(), f.commands.end(),
+                                     [&](const DrawCommand& c) { return c.source == boxes[i]; });
+        ASSERT_NE(it, f.commands.end());
+        EXPECT_EQ(it->lit, !cases[i].light_xs.empty());
+        std::vector<float> xs;
+        if (it->lit) {
+            for (int k = 0; k < it->light_count; ++k) xs.push_back(f.lights[size_t(it->light_first) + k].position.x);
+        }
+        EXPECT_EQ(xs, cases[i].light_xs);
+    }
+}
+
 TEST(CanvasScene, EachScreenReadingDrawSeesAFreshCopyOfWhatCameBefore) {
     auto shader = Shader::from_source("reads", "void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV); }");
     ASSERT_TRUE(shader.ok);

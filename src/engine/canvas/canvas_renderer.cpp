@@ -176,11 +176,14 @@ void CanvasRenderer::draw_layers(const Viewport& viewport, float time) {
         // Lights of the layer shade every item of it whose mask they share.
         uint16_t light_first = uint16_t(frame_.lights.size());
         uint32_t light_union = 0;
+        light_masks_.clear();
+        light_ranges_.clear();
         for (const Entry& e : entries_) {
             LightData l;
             uint32_t mask = 0;
             if (frame_.lights.size() - light_first < MAX_LIGHTS && e.item->light(e.xf, l, mask)) {
                 frame_.lights.push_back(l);
+                light_masks_.push_back(mask);
                 light_union |= mask;
             }
         }
@@ -195,10 +198,7 @@ void CanvasRenderer::draw_layers(const Viewport& viewport, float time) {
             s.material = m;
             s.blend = e.material ? e.material->blend() : BlendMode::MIX;
             s.lit = light_count > 0 && (e.item->light_mask & light_union) != 0 && !(m && m->shader().unshaded());
-            if (s.lit) {
-                s.light_first = light_first;
-                s.light_count = light_count;
-            }
+            if (s.lit) lights_for(e.item->light_mask, light_first, s.light_first, s.light_count);
             if (e.clip >= 0) {
                 s.clip = true;
                 s.scissor = clips_[e.clip];
@@ -209,6 +209,32 @@ void CanvasRenderer::draw_layers(const Viewport& viewport, float time) {
             e.item->render(ctx);
         }
     }
+}
+
+void CanvasRenderer::lights_for(uint32_t item_mask, uint16_t layer_first, uint16_t& first, uint16_t& count) {
+    // Usually every light of the layer shares the item's mask: the whole run, shared by all its items.
+    const auto shares = [item_mask](uint32_t mask) { return (mask & item_mask) != 0; };
+    if (std::all_of(light_masks_.begin(), light_masks_.end(), shares)) {
+        first = layer_first;
+        count = uint16_t(light_masks_.size());
+        return;
+    }
+    // Otherwise a run of its own, made once per mask, so items of one mask still batch.
+    for (const LightRange& r : light_ranges_) {
+        if (r.mask == item_mask) {
+            first = r.first;
+            count = r.count;
+            return;
+        }
+    }
+    first = uint16_t(frame_.lights.size());
+    for (size_t i = 0; i < light_masks_.size(); ++i) {
+        if (!shares(light_masks_[i])) continue;
+        const LightData l = frame_.lights[layer_first + i];
+        frame_.lights.push_back(l);
+    }
+    count = uint16_t(frame_.lights.size() - first);
+    light_ranges_.push_back({item_mask, first, count});
 }
 
 void CanvasRenderer::render(const Viewport& viewport, std::span<CanvasLayer* const> layers, RenderBackend& backend,

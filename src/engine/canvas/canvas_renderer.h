@@ -82,6 +82,8 @@ private:
     void walk_node(const Node& node);
     void walk(const CanvasItem& item, const Transform2D& parent_xf, const Color& parent_mod, int parent_z, int clip,
               const Material* parent_material);
+    /// The run of the current layer's lights that shade an item of this light mask.
+    void lights_for(uint32_t item_mask, uint16_t layer_first, uint16_t& first, uint16_t& count);
 
     RenderFrame frame_;
     FrameBuilder builder_{frame_};
@@ -89,6 +91,13 @@ private:
     std::vector<Entry> entries_;
     std::vector<IRect> clips_;
     std::vector<LayerRef> layers_;
+    struct LightRange {
+        uint32_t mask;
+        uint16_t first;
+        uint16_t count;
+    };
+    std::vector<uint32_t> light_masks_;     // the current layer's lights, in the frame's order
+    std::vector<LightRange> light_ranges_;  // runs made for items that share only some of them
     Transform2D layer_xf_;
     Vec2 target_size_;
 };
