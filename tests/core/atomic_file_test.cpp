@@ -134,15 +134,37 @@ TEST_F(AtomicFileTest, ACorruptFileNeverReplacesAGoodBackup) {
 
 TEST_F(AtomicFileTest, AFailedRenameLeavesTheFileAsItWas) {
     put(p(), R"({"v": "old"})");
-    FileOps::set_fault_hook([](FileOp op, const fs::path&) { return op == FileOp::RENAME ? EIO : 0; });
+    // The rename of the new text over P fails, once per write; other renames (the safety copies'
+    // own) go through.
+    bool armed = true;
+    FileOps::set_fault_hook([&](FileOp op, const fs::path& to) {
+        if (op != FileOp::RENAME || to != p() || !armed) return 0;
+        armed = false;
+        return EIO;
+    });
     EXPECT_FALSE(AtomicFile::write_json(p(), Json{{"v", "new"}}));
     EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"v", "old"}}));
     EXPECT_EQ(AtomicFile::read_json(p(".bak")), (Json{{"v", "old"}}));
 
     // With P gone and only the backup left, the backup is put back.
     fs::remove(p());
+    armed = true;
     EXPECT_FALSE(AtomicFile::write_json(p(), Json{{"v", "new"}}));
     EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"v", "old"}}));
+    FileOps::set_fault_hook({});
+}
+
+TEST_F(AtomicFileTest, ABackupThatFailsHalfwayKeepsTheOldBackup) {
+    put(p(), R"({"v": "current"})");
+    put(p(".bak"), R"({"v": "older"})");
+    // The disk fills while the backup is being written.
+    FileOps::set_fault_hook([](FileOp op, const fs::path& f) {
+        return op == FileOp::WRITE && f.filename().string().rfind("save.json.bak", 0) == 0 ? ENOSPC : 0;
+    });
+    EXPECT_TRUE(AtomicFile::write_json(p(), Json{{"v", "new"}}));
+    FileOps::set_fault_hook({});
+    EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"v", "new"}}));
+    EXPECT_EQ(AtomicFile::read_json(p(".bak")), (Json{{"v", "older"}}));  // not a truncated copy
 }
 
 TEST_F(AtomicFileTest, OpenAndVerifyFailuresAreLoggedAndLeaveTheFile) {

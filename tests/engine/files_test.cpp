@@ -148,6 +148,22 @@ TEST(FileOps, FaultHookFailsTheChosenStep) {
     EXPECT_TRUE(FileOps::rename(tmp / "p.tmp", tmp / "p").ok);
 }
 
+TEST(FileOps, AFailedCopyLeavesTheOldDestination) {
+    TempDir tmp;
+    ASSERT_TRUE(FileOps::write(tmp / "src", "new text").ok);
+    for (const FileOp failing : {FileOp::WRITE, FileOp::FSYNC, FileOp::RENAME}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        ASSERT_TRUE(FileOps::write(tmp / "bak", "good old backup").ok);
+        FileOps::set_fault_hook([failing](FileOp op, const fs::path&) { return op == failing ? ENOSPC : 0; });
+        EXPECT_FALSE(FileOps::copy(tmp / "src", tmp / "bak").ok);
+        FileOps::set_fault_hook({});
+        EXPECT_EQ(FileOps::read(tmp / "bak"), "good old backup");
+        for (const auto& e : fs::directory_iterator(tmp.path())) {
+            EXPECT_NE(e.path().extension(), ".part") << "a side file was left behind";
+        }
+    }
+}
+
 TEST(FileWriter, WritesInStepsAndReportsOpenErrors) {
     TempDir tmp;
     Result<FileWriter> w = FileWriter::open(tmp / "f");

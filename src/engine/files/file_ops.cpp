@@ -112,7 +112,19 @@ Status FileOps::copy(const fs::path& from, const fs::path& to) {
     if (const int err = injected_fault(FileOp::COPY, to)) return from_errno(err);
     const std::optional<std::string> text = read(from);
     if (!text) return Status::failure(exists(from) ? "read_failed" : "not_found");
-    return write(to, *text, true);
+    // Through a side file and a rename, so a copy that fails halfway (a full disk, a kill) never
+    // leaves a truncated file where the old one was: the copies made are safety copies.
+    fs::path part = to;
+    part += ".part";
+    if (Status s = write(part, *text, true); !s.ok) {
+        (void)remove(part);
+        return s;
+    }
+    if (Status s = rename(part, to); !s.ok) {
+        (void)remove(part);
+        return s;
+    }
+    return Status::success();
 }
 
 Status FileOps::rename(const fs::path& from, const fs::path& to) {

@@ -32,7 +32,8 @@ public:
     static std::optional<std::string> read(const std::filesystem::path& path);
     /// Replaces the file with the text; with durable, the data reaches the disk before it returns.
     static Status write(const std::filesystem::path& path, std::string_view text, bool durable = false);
-    /// Copies the bytes of a file over another; the copy is on disk when it returns.
+    /// Copies the bytes of a file over another; the copy is on disk when it returns, and on failure the
+    /// destination is as it was.
     static Status copy(const std::filesystem::path& from, const std::filesystem::path& to);
     /// Atomically replaces `to` with `from` (same folder).
     static Status rename(const std::filesystem::path& from, const std::filesystem::path& to);
