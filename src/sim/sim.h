@@ -136,8 +136,10 @@ public:
 
     const LevelData* level() const { return level_; }
     const ObjWindow& win() const { return win_; }
-    /// The dual twin, or null when there is none.
+    /// The dual twin, or null when there is none. Its events go to its own list, which the owner
+    /// drains with the twin's `take_events`; the twin is stepped only by this simulation.
     const Sim* twin() const { return has_twin_ ? twin_.get() : nullptr; }
+    Sim* twin() { return has_twin_ ? twin_.get() : nullptr; }
     bool is_twin() const { return is_twin_; }
 
     // Configuration, kept across reset and restore.

@@ -463,6 +463,13 @@ TEST_F(SimDual, TwinsCoinsSurviveDualOff) {
     EXPECT_EQ(sim.used[1], 0);
     EXPECT_EQ(sim.twin()->used[1], 1);
     EXPECT_EQ(sim.coins_mask(), 1u << 2);
+    // The twin's events are its own: the owner drains them from the twin, as it drains the main list.
+    for (const SimEvent& e : sim.events) EXPECT_NE(e.type, EV::COIN);
+    const std::vector<SimEvent> twin_events = sim.twin()->take_events();
+    EXPECT_TRUE(std::find_if(twin_events.begin(), twin_events.end(), [](const SimEvent& e) {
+                    return e.type == EV::COIN && e.subject == 1;
+                }) != twin_events.end());
+    EXPECT_TRUE(sim.twin()->events.empty());
     while (sim.used[2] == 0) sim.step(false, false);
     EXPECT_EQ(sim.twin(), nullptr);
     EXPECT_FALSE(sim.dual);
