@@ -258,6 +258,112 @@ public:
     std::vector<std::string> warnings;
     // ==== end of automatic decor ====
 
+    // ==== Ground patterns (chart_ground.cpp) ====
+    // Each probes the player at its beat, places what the press there must clear (centred on the top
+    // of the jump that press makes) and adds the press. A probe that died leaves the pattern placed at
+    // the place of death, with the start speed, normal gravity and size.
+
+    /// Extra ticks a `hold_jumps` press holds past the last landing's jump.
+    static constexpr int64_t HOLD_JUMP_TAIL = 20;
+    /// Ticks of one held cube jump, landing to landing: a normal cube jump at X1, used at every speed.
+    static constexpr int64_t HOLD_JUMP_PERIOD = 103;
+    /// Ticks `pit_to_landing` follows the route after its beat to find the landing (4 s).
+    static constexpr int64_t PIT_LANDING_TICKS = 960;
+
+    /// A tap and `n` spikes on the player's surface row, centred one block apart under the jump top;
+    /// hanging when gravity is up.
+    void spikes(double bar, double beat, int n = 1, bool small = false);
+    void spike1(double bar, double beat) { spikes(bar, beat, 1); }
+    void spike2(double bar, double beat) { spikes(bar, beat, 2); }
+    void spike3(double bar, double beat) { spikes(bar, beat, 3); }
+    /// A tap and a block of `cols` × `rows` on the surface row whose front face stands 2 px past the
+    /// player's front edge where the jump has risen 8 px above the block's top. Nothing when the jump
+    /// never rises that high.
+    void step_up(double bar, double beat, int rows = 1, int cols = 5);
+    /// A block at the beat's x plus `offset` px; no probe, no press.
+    void platform(double bar, double beat, int row, int cols, int rows = 1, double offset = 0.0);
+    /// A tap only.
+    void jump(double bar, double beat);
+    /// One press held through `n` jumps of the normal-size cube, `per_jump` spikes under each top.
+    void hold_jumps(double bar, double beat, int n, int per_jump = 1);
+    /// A yellow floor pad at the player and, where its launch first clears it, a one-row roof of
+    /// `cols` blocks whose top is row `top_row`. The pad stays when the launch cannot reach the roof.
+    void pad_roof(double bar, double beat, int top_row, int cols = 6);
+    /// A floor gap from the beat's x + `margin_start` to the next floor landing of the route placed so
+    /// far, less `margin_end`; the presses that carry the player over it must already be placed.
+    void pit_to_landing(double bar, double beat, double margin_start = 96.0, double margin_end = 72.0);
+    /// A floor gap between two beats' x, each end pulled in by its margin (px).
+    void pit_between(double bar_a, double beat_a, double bar_b, double beat_b, double margin_a = 72.0,
+                     double margin_b = 72.0);
+    /// A tap and a floor gap of `cols` blocks centred under the jump top.
+    void pit(double bar, double beat, int cols = 3);
+    /// A pad at the player: on its floor surface, or hanging from the ceiling when gravity is up.
+    void pad_at(double bar, double beat, sim::Pad t = sim::Pad::YELLOW);
+    /// An orb on the player's own position at the beat, and the tap that takes it.
+    void orb_at(double bar, double beat, sim::Orb t = sim::Orb::YELLOW);
+    /// An orb `dy` px above the player's position at the beat, and no press.
+    void orb_optional(double bar, double beat, double dy, sim::Orb t = sim::Orb::YELLOW);
+    /// A speed change at the beat's x; place it before anything behind it.
+    void speed(double bar, double beat, sim::Speed speed_id);
+    void gravity_portal(double bar, double beat, bool up, double cy = 160.0);
+    /// A colour-phase mark at the bar's first beat.
+    void phase(double bar, int index);
+    void checkpoint(double bar, double beat = 1.0);
+    void finish_at(double bar, double beat = 1.0);
+    // ==== end of ground patterns ====
+
+    // ==== Surface modes, portals and special objects (chart_surface.cpp) ====
+    /// A musical position, for flip lists.
+    struct BarBeat {
+        double bar = 1.0;
+        double beat = 1.0;
+    };
+
+    /// A robot jump held `hold` ticks (the boost lasts while held, at most ROBOT_BOOST_TICKS), from
+    /// flat ground and relative to the take-off point. Not cached.
+    JumpProfile _robot_profile(sim::Speed speed, int64_t hold, bool small = false) const;
+
+    /// A ball portal at a, a tap at every flip (in song order) with two spikes ahead on the surface
+    /// the ball leaves, and a cube portal at b. An odd flip count is reported: the ball would end on
+    /// the ceiling.
+    void ball_section(double bar_a, double beat_a, double bar_b, double beat_b, const std::vector<BarBeat>& flips,
+                      double floor_y = 0.0);
+    /// The same for the spider, whose taps teleport it between floor and ceiling.
+    void spider_section(double bar_a, double beat_a, double bar_b, double beat_b, const std::vector<BarBeat>& flips,
+                        double floor_y = 0.0);
+
+    // Portals at the beat's x. Full-height portals act at any height, so only their visuals follow
+    // the probed y. None adds a press.
+    void mode_portal(double bar, double beat, sim::Mode mode, double floor_y = 0.0);
+    /// The visual centred at `vis_y`, or at the probed y when unset.
+    void size_portal(double bar, double beat, bool small, std::optional<double> vis_y = std::nullopt);
+    void mirror_portal(double bar, double beat, bool on);
+    /// A teleport whose entry is centred on the player at the beat and whose exit is `dy` px away.
+    void teleport(double bar, double beat, double dy);
+    /// A dual-on portal; `floor_y` is the floor of the dual corridor.
+    void dual_on(double bar, double beat, double floor_y = 0.0);
+    void dual_off(double bar, double beat);
+
+    /// A robot jump onto a block of `cols` × `rows`: the shortest hold whose apex clears the top by
+    /// 24 px, lengthened by 8 ticks (at most the whole boost). Returns the hold, or -1 after an
+    /// error, with nothing placed.
+    int64_t robot_step_up(double bar, double beat, int rows = 3, int cols = 5);
+    /// A robot jump held `hold` ticks over `n` spikes centred under its top.
+    void robot_spikes(double bar, double beat, int n = 1, int64_t hold = TAP_HOLD);
+
+    /// A dash orb on the player at the beat (angle in degrees, clamped by the orb), and a press held
+    /// for `beats` beats.
+    void dash_orb_at(double bar, double beat, double angle, double beats = 1.0, bool magenta = false);
+    /// A tap and a saw under the jump top, its centre `sink` radii inside the player's surface.
+    void saw_jump(double bar, double beat, sim::Saw size = sim::Saw::SMALL, double sink = 0.25);
+    /// A saw at the probed position shifted by (dx, dy) px; no press.
+    void saw_at(double bar, double beat, double dx, double dy, sim::Saw size = sim::Saw::MEDIUM, bool ccw = false);
+
+    /// In a dual corridor, on the floor: a tap and `n` spike pairs under the jump top, one standing on
+    /// the floor and one hanging from the ceiling, which the mirrored twin's jump clears.
+    void dual_spikes(double bar, double beat, int n = 1);
+    // ==== end of surface modes, portals and special objects ====
+
     // ---- chart hooks and output ----
     /// The chart's content; empty here.
     virtual void build_chart();
