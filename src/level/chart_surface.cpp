@@ -34,8 +34,8 @@ constexpr double FLIP_SPIKES_MIN_AHEAD = 160.0;
 constexpr double FLIP_SPIKES_AHEAD_S = 0.23;
 constexpr double FLIP_SPIKES_GRID = 32.0;
 
-constexpr std::array<const char*, Tune::MODE_COUNT> MODE_HINTS = {"cube",  "ship",  "ball",   "wave",
-                                                                  "ufo",   "robot", "spider", "swing"};
+constexpr std::array<const char*, Tune::MODE_COUNT> MODE_HINTS = {"cube", "ship",  "ball",   "wave",
+                                                                  "ufo",  "robot", "spider", "swing"};
 
 /// What sets the ball and spider sections apart.
 struct SurfaceKind {
@@ -65,8 +65,8 @@ int spike_rot(const ProbeResult& p) { return p.gs == 1 ? 0 : 180; }
 /// Whole block rows of a height, saturated so that no height becomes an undefined conversion.
 int whole_rows(double y) { return saturate_i32(std::trunc(y / Tune::BLOCK)); }
 
-void surface_section(ChartBuilder& c, const SurfaceKind& kind, double bar_a, double beat_a, double bar_b,
-                     double beat_b, const std::vector<ChartBuilder::BarBeat>& flips, double floor_y) {
+void surface_section(ChartBuilder& c, const SurfaceKind& kind, double bar_a, double beat_a, double bar_b, double beat_b,
+                     const std::vector<ChartBuilder::BarBeat>& flips, double floor_y) {
     const std::string at = c.label(bar_a, beat_a);
     const ProbeResult entry = c.probe(bar_a, beat_a);
     if (!entry.on_ground) c._error(kind.portal_error, at.c_str());

@@ -47,7 +47,7 @@ public:
         platform(11, 3, 4, static_cast<int>(std::ceil((x_at(14, 3) - x0) / sim::Tune::BLOCK)));
         jump(12, 1);
         gravity_portal(12, 1.5, true);
-        spike1(13, 1);           // hanging from the ceiling
+        spike1(13, 1);                  // hanging from the ceiling
         pad_at(13, 3, sim::Pad::PINK);  // hanging too: it pushes the player down and back up
         gravity_portal(14, 1, false);
         spike1(15, 1);

@@ -56,7 +56,7 @@ TEST(GroundPatterns, SpikesStandCentredUnderTheJumpTop) {
         bool small;
         std::vector<double> offsets;  // from the probed x
     };
-    const double top1 = 141.24875;   // 51 ticks of X1
+    const double top1 = 141.24875;  // 51 ticks of X1
     const double top2 = 182.51875;  // 53 ticks of X2
     const Case cases[] = {
         {1, Speed::X1, false, {top1}},
@@ -247,8 +247,8 @@ TEST(GroundPatterns, EveryObstacleSitsOnItsPress) {
         {"step_up", {}, [](ChartBuilder& c) { c.step_up(2, 1, 2, 5); }, 2, 1, DC::BLOCK},
         {"hold_jumps", {}, [](ChartBuilder& c) { c.hold_jumps(2, 1, 3); }, 2, 1, DC::SPIKE},
         {"pit", {}, [](ChartBuilder& c) { c.pit(2, 1, 2); }, 2, 1, DC::PIT},
-        {"pit_between", [](ChartBuilder& c) { c.jump(2, 1); }, [](ChartBuilder& c) { c.pit_between(2, 1, 2, 2); },
-         2, 1, DC::PIT},
+        {"pit_between", [](ChartBuilder& c) { c.jump(2, 1); }, [](ChartBuilder& c) { c.pit_between(2, 1, 2, 2); }, 2, 1,
+         DC::PIT},
         {"orb hop", [](ChartBuilder& c) { c.jump(2, 1); },
          [](ChartBuilder& c) {
              c.orb_at(2, 1.5);
@@ -269,40 +269,88 @@ TEST(GroundPatterns, EachHeldJumpClearsItsOwnSpikes) {
     c.finish_at(5);
     const PatternRun run = play(c, one_jump);
     ASSERT_TRUE(run.result.dead) << run;
-    EXPECT_EQ((run.level.x0[static_cast<size_t>(run.result.obj)] + run.level.x1[static_cast<size_t>(run.result.obj)]) / 2,
-              centres[1]);
+    EXPECT_EQ(
+        (run.level.x0[static_cast<size_t>(run.result.obj)] + run.level.x1[static_cast<size_t>(run.result.obj)]) / 2,
+        centres[1]);
 }
 
 TEST(GroundPatterns, FaultsAreReportedWithTheirBeatAndSkipOnlyWhatTheyName) {
     const auto at_half = [](ChartBuilder& c) { c.start_speed = Speed::HALF; };
     const auto jump_first = [](ChartBuilder& c) { c.jump(2, 1); };
     const ErrorCase cases[] = {
-        {"a step-up of 3 rows", {}, [](ChartBuilder& c) { c.step_up(2, 1, 3); },
-         {"2.0:1.0: step_up 3 rows is higher than a jump"}, 0, 0},
-        {"3 rows at X4", [](ChartBuilder& c) { c.start_speed = Speed::X4; },
-         [](ChartBuilder& c) { c.step_up(2, 1, 3); }, {"2.0:1.0: step_up 3 rows is higher than a jump"}, 0, 0},
-        {"2 rows at HALF", at_half, [](ChartBuilder& c) { c.step_up(2, 1, 2); },
-         {"2.0:1.0: step_up 2 rows is higher than a jump"}, 0, 0},
-        {"2 rows at X2 fits", [](ChartBuilder& c) { c.start_speed = Speed::X2; },
-         [](ChartBuilder& c) { c.step_up(2, 1, 2); }, {}, 1, 1},
-        {"an unreachable pad roof keeps its pad", {}, [](ChartBuilder& c) { c.pad_roof(2, 1, 6); },
-         {"2.0:1.0: pad cannot reach roof row 6"}, 0, 1},
-        {"a pit with no landing", {}, [](ChartBuilder& c) { c.pit_to_landing(2, 1); },
-         {"2.0:1.0: no landing found for pit"}, 0, 0},
-        {"spikes asked in the air", jump_first, [](ChartBuilder& c) { c.spikes(2, 1.5); },
-         {"2.0:1.5: spikes needs the player on the ground (airborne at the click)"}, 1, 1},
-        {"a step-up asked in the air", jump_first, [](ChartBuilder& c) { c.step_up(2, 1.5); },
-         {"2.0:1.5: step_up needs the player on the ground (airborne at the click)"}, 1, 1},
-        {"a pit asked in the air", jump_first, [](ChartBuilder& c) { c.pit(2, 1.5); },
-         {"2.0:1.5: pit needs the player on the ground (airborne at the click)"}, 1, 0, 1},
-        {"hold jumps from the air", jump_first, [](ChartBuilder& c) { c.hold_jumps(2, 1.5, 2); },
-         {"2.0:1.5: hold_jumps must start on the ground (player is airborne)"}, 1, 2},
-        {"hold jumps of the small cube", [](ChartBuilder& c) { c.start_mini = true; },
+        {"a step-up of 3 rows",
+         {},
+         [](ChartBuilder& c) { c.step_up(2, 1, 3); },
+         {"2.0:1.0: step_up 3 rows is higher than a jump"},
+         0,
+         0},
+        {"3 rows at X4",
+         [](ChartBuilder& c) { c.start_speed = Speed::X4; },
+         [](ChartBuilder& c) { c.step_up(2, 1, 3); },
+         {"2.0:1.0: step_up 3 rows is higher than a jump"},
+         0,
+         0},
+        {"2 rows at HALF",
+         at_half,
+         [](ChartBuilder& c) { c.step_up(2, 1, 2); },
+         {"2.0:1.0: step_up 2 rows is higher than a jump"},
+         0,
+         0},
+        {"2 rows at X2 fits",
+         [](ChartBuilder& c) { c.start_speed = Speed::X2; },
+         [](ChartBuilder& c) { c.step_up(2, 1, 2); },
+         {},
+         1,
+         1},
+        {"an unreachable pad roof keeps its pad",
+         {},
+         [](ChartBuilder& c) { c.pad_roof(2, 1, 6); },
+         {"2.0:1.0: pad cannot reach roof row 6"},
+         0,
+         1},
+        {"a pit with no landing",
+         {},
+         [](ChartBuilder& c) { c.pit_to_landing(2, 1); },
+         {"2.0:1.0: no landing found for pit"},
+         0,
+         0},
+        {"spikes asked in the air",
+         jump_first,
+         [](ChartBuilder& c) { c.spikes(2, 1.5); },
+         {"2.0:1.5: spikes needs the player on the ground (airborne at the click)"},
+         1,
+         1},
+        {"a step-up asked in the air",
+         jump_first,
+         [](ChartBuilder& c) { c.step_up(2, 1.5); },
+         {"2.0:1.5: step_up needs the player on the ground (airborne at the click)"},
+         1,
+         1},
+        {"a pit asked in the air",
+         jump_first,
+         [](ChartBuilder& c) { c.pit(2, 1.5); },
+         {"2.0:1.5: pit needs the player on the ground (airborne at the click)"},
+         1,
+         0,
+         1},
+        {"hold jumps from the air",
+         jump_first,
+         [](ChartBuilder& c) { c.hold_jumps(2, 1.5, 2); },
+         {"2.0:1.5: hold_jumps must start on the ground (player is airborne)"},
+         1,
+         2},
+        {"hold jumps of the small cube",
+         [](ChartBuilder& c) { c.start_mini = true; },
          [](ChartBuilder& c) { c.hold_jumps(2, 1, 2); },
-         {"2.0:1.0: hold_jumps is for the normal-size cube (the 103-tick hold period)"}, 1, 2},
-        {"hold jumps of the robot", [](ChartBuilder& c) { c.start_mode = sim::Mode::ROBOT; },
+         {"2.0:1.0: hold_jumps is for the normal-size cube (the 103-tick hold period)"},
+         1,
+         2},
+        {"hold jumps of the robot",
+         [](ChartBuilder& c) { c.start_mode = sim::Mode::ROBOT; },
          [](ChartBuilder& c) { c.hold_jumps(2, 1, 2); },
-         {"2.0:1.0: hold_jumps is for the normal-size cube (the 103-tick hold period)"}, 1, 2},
+         {"2.0:1.0: hold_jumps is for the normal-size cube (the 103-tick hold period)"},
+         1,
+         2},
     };
     for (const ErrorCase& k : cases) check_error_case(k);
 }

@@ -33,8 +33,8 @@ inline PatternRun play(ChartBuilder& c, const InputRoute& route) {
 inline PatternRun play(ChartBuilder& c) { return play(c, c.route); }
 
 inline std::ostream& operator<<(std::ostream& os, const PatternRun& r) {
-    return os << "finished " << r.result.finished << " dead " << r.result.dead << " tick " << r.result.tick
-              << " x " << r.result.x << " cause " << static_cast<int>(r.result.cause) << " obj " << r.result.obj;
+    return os << "finished " << r.result.finished << " dead " << r.result.dead << " tick " << r.result.tick << " x "
+              << r.result.x << " cause " << static_cast<int>(r.result.cause) << " obj " << r.result.obj;
 }
 
 /// The route without the press that starts at `tick` (there must be exactly one).

@@ -78,10 +78,10 @@ TEST(SurfaceSections, FlipSpikesStandAheadOnTheSurfaceBeingLeft) {
         int floor_row, top_row;
     };
     const Case cases[] = {
-        {Mode::BALL, Speed::HALF, 0.0, 160.0, 0, 7},  {Mode::BALL, Speed::X1, 0.0, 160.0, 0, 7},
-        {Mode::BALL, Speed::X2, 0.0, 192.0, 0, 7},    {Mode::BALL, Speed::X3, 0.0, 224.0, 0, 7},
-        {Mode::BALL, Speed::X4, 0.0, 288.0, 0, 7},    {Mode::SPIDER, Speed::X1, 0.0, 160.0, 0, 8},
-        {Mode::BALL, Speed::X1, 128.0, 160.0, 2, 9},  {Mode::SPIDER, Speed::X2, 64.0, 192.0, 1, 9},
+        {Mode::BALL, Speed::HALF, 0.0, 160.0, 0, 7}, {Mode::BALL, Speed::X1, 0.0, 160.0, 0, 7},
+        {Mode::BALL, Speed::X2, 0.0, 192.0, 0, 7},   {Mode::BALL, Speed::X3, 0.0, 224.0, 0, 7},
+        {Mode::BALL, Speed::X4, 0.0, 288.0, 0, 7},   {Mode::SPIDER, Speed::X1, 0.0, 160.0, 0, 8},
+        {Mode::BALL, Speed::X1, 128.0, 160.0, 2, 9}, {Mode::SPIDER, Speed::X2, 64.0, 192.0, 1, 9},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(k.mode) << " " << static_cast<int>(k.speed) << " "
@@ -181,8 +181,11 @@ TEST(SurfaceRobot, TheRobotProfileIsTheSimulatedHeldJump) {
         int64_t hold;
         bool small;
     };
-    const Case cases[] = {{Speed::X1, 17, false}, {Speed::X1, 60, false}, {Speed::X1, 90, false},
-                          {Speed::HALF, 10, false}, {Speed::X3, 40, true}};
+    const Case cases[] = {{Speed::X1, 17, false},
+                          {Speed::X1, 60, false},
+                          {Speed::X1, 90, false},
+                          {Speed::HALF, 10, false},
+                          {Speed::X3, 40, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(k.speed) << " hold " << k.hold << " small " << k.small);
         ChartBuilder c;
@@ -283,8 +286,8 @@ TEST(SurfaceSaws, SawsSinkIntoTheSurfaceUnderTheJumpTop) {
         double depth;  // of the centre inside the surface
     };
     const Case cases[] = {
-        {sim::Saw::LARGE, 0.5, 1, 34.5},    {sim::Saw::MEDIUM, 0.25, 1, 11.5}, {sim::Saw::SMALL, 0.25, 1, 6.4},
-        {sim::Saw::SMALL, 0.0, 1, 0.0},     {sim::Saw::MEDIUM, 0.25, -1, 11.5},
+        {sim::Saw::LARGE, 0.5, 1, 34.5}, {sim::Saw::MEDIUM, 0.25, 1, 11.5},  {sim::Saw::SMALL, 0.25, 1, 6.4},
+        {sim::Saw::SMALL, 0.0, 1, 0.0},  {sim::Saw::MEDIUM, 0.25, -1, 11.5},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(k.size) << " sink " << k.sink << " gs " << k.gs);
@@ -348,12 +351,37 @@ TEST(SurfacePatterns, EveryObstacleSitsOnItsPress) {
     const auto robot = [](ChartBuilder& c) { c.start_mode = Mode::ROBOT; };
     const auto dual = [](ChartBuilder& c) { c.dual_on(2, 1); };
     const PressCase cases[] = {
-        {"ball flip", {}, [](ChartBuilder& c) { c.ball_section(2, 1, 4, 1, {{2, 3}, {3, 1}}); }, 2, 3, DC::SPIKE},
-        {"ball flip back", {}, [](ChartBuilder& c) { c.ball_section(2, 1, 4, 1, {{2, 3}, {3, 1}}); }, 3, 1,
+        {"ball flip",
+         {},
+         [](ChartBuilder& c) {
+             c.ball_section(2, 1, 4, 1, {{2, 3}, {3, 1}});
+         },
+         2,
+         3,
          DC::SPIKE},
-        {"spider flip", {}, [](ChartBuilder& c) { c.spider_section(2, 1, 4, 1, {{2, 3}, {3, 1}}); }, 2, 3,
+        {"ball flip back",
+         {},
+         [](ChartBuilder& c) {
+             c.ball_section(2, 1, 4, 1, {{2, 3}, {3, 1}});
+         },
+         3,
+         1,
          DC::SPIKE},
-        {"spider flip back", {}, [](ChartBuilder& c) { c.spider_section(2, 1, 4, 1, {{2, 3}, {3, 1}}); }, 3, 1,
+        {"spider flip",
+         {},
+         [](ChartBuilder& c) {
+             c.spider_section(2, 1, 4, 1, {{2, 3}, {3, 1}});
+         },
+         2,
+         3,
+         DC::SPIKE},
+        {"spider flip back",
+         {},
+         [](ChartBuilder& c) {
+             c.spider_section(2, 1, 4, 1, {{2, 3}, {3, 1}});
+         },
+         3,
+         1,
          DC::SPIKE},
         {"robot_step_up", robot, [](ChartBuilder& c) { (void)c.robot_step_up(2, 1, 2, 5); }, 2, 1, DC::BLOCK},
         {"robot_spikes", robot, [](ChartBuilder& c) { c.robot_spikes(2, 1, 2, 30); }, 2, 1, DC::SPIKE},
@@ -378,52 +406,105 @@ TEST(SurfacePatterns, EveryObstacleSitsOnItsPress) {
 TEST(SurfacePatterns, FaultsAreReportedWithTheirBeatAndSkipOnlyWhatTheyName) {
     const auto jump_first = [](ChartBuilder& c) { c.jump(2, 1); };
     const ErrorCase cases[] = {
-        {"an odd number of ball flips", {}, [](ChartBuilder& c) { c.ball_section(2, 1, 4, 1, {{2, 3}}); },
-         {"2.0:1.0: ball section needs an even number of flips"}, 1, 4},
-        {"an odd number of spider flips", {},
-         [](ChartBuilder& c) { c.spider_section(2, 1, 4, 1, {{2, 3}, {3, 1}, {3, 3}}); },
-         {"2.0:1.0: spider section needs an even number of flips"}, 3, 8},
-        {"a ball portal in the air", jump_first, [](ChartBuilder& c) { c.ball_section(2, 1.5, 4, 1, {}); },
-         {"2.0:1.5: ball portal needs the player on the ground"}, 0, 2},
-        {"a spider portal in the air", jump_first, [](ChartBuilder& c) { c.spider_section(2, 1.5, 4, 1, {}); },
-         {"2.0:1.5: spider portal needs the player on the ground"}, 0, 2},
-        {"a ball flip in the air", {},
-         [](ChartBuilder& c) { c.ball_section(2, 1, 4, 1, {{2, 3}, {2, 3.25}}); },
-         {"2.0:3.25: ball flip needs the ball on a surface"}, 2, 6},
-        {"a spider tap in the air", jump_first,
-         [](ChartBuilder& c) { c.spider_section(2, 1.25, 4, 1, {{2, 1.5}, {3, 1}}); },
-         {"2.0:1.25: spider portal needs the player on the ground", "2.0:1.5: spider tap needs the spider on a surface"},
-         2, 6},
-        {"robot_step_up outside the robot", {}, [](ChartBuilder& c) { (void)c.robot_step_up(2, 1); },
-         {"2.0:1.0: robot_step_up needs the robot on the ground"}, 0, 0},
-        {"robot_step_up in the air", [](ChartBuilder& c) {
+        {"an odd number of ball flips",
+         {},
+         [](ChartBuilder& c) {
+             c.ball_section(2, 1, 4, 1, {{2, 3}});
+         },
+         {"2.0:1.0: ball section needs an even number of flips"},
+         1,
+         4},
+        {"an odd number of spider flips",
+         {},
+         [](ChartBuilder& c) {
+             c.spider_section(2, 1, 4, 1, {{2, 3}, {3, 1}, {3, 3}});
+         },
+         {"2.0:1.0: spider section needs an even number of flips"},
+         3,
+         8},
+        {"a ball portal in the air",
+         jump_first,
+         [](ChartBuilder& c) { c.ball_section(2, 1.5, 4, 1, {}); },
+         {"2.0:1.5: ball portal needs the player on the ground"},
+         0,
+         2},
+        {"a spider portal in the air",
+         jump_first,
+         [](ChartBuilder& c) { c.spider_section(2, 1.5, 4, 1, {}); },
+         {"2.0:1.5: spider portal needs the player on the ground"},
+         0,
+         2},
+        {"a ball flip in the air",
+         {},
+         [](ChartBuilder& c) {
+             c.ball_section(2, 1, 4, 1, {{2, 3}, {2, 3.25}});
+         },
+         {"2.0:3.25: ball flip needs the ball on a surface"},
+         2,
+         6},
+        {"a spider tap in the air",
+         jump_first,
+         [](ChartBuilder& c) {
+             c.spider_section(2, 1.25, 4, 1, {{2, 1.5}, {3, 1}});
+         },
+         {"2.0:1.25: spider portal needs the player on the ground",
+          "2.0:1.5: spider tap needs the spider on a surface"},
+         2,
+         6},
+        {"robot_step_up outside the robot",
+         {},
+         [](ChartBuilder& c) { (void)c.robot_step_up(2, 1); },
+         {"2.0:1.0: robot_step_up needs the robot on the ground"},
+         0,
+         0},
+        {"robot_step_up in the air",
+         [](ChartBuilder& c) {
              c.start_mode = Mode::ROBOT;
              c.jump(2, 1);
          },
          [](ChartBuilder& c) { (void)c.robot_step_up(2, 1.5); },
-         {"2.0:1.5: robot_step_up needs the robot on the ground"}, 0, 0},
+         {"2.0:1.5: robot_step_up needs the robot on the ground"},
+         0,
+         0},
         {"a robot step of 3 rows at HALF",
          [](ChartBuilder& c) {
              c.start_mode = Mode::ROBOT;
              c.start_speed = Speed::HALF;
          },
          [](ChartBuilder& c) { (void)c.robot_step_up(2, 1, 3); },
-         {"2.0:1.0: robot_step_up 3 rows is higher than a full robot jump"}, 0, 0},
-        {"robot_spikes outside the robot", {}, [](ChartBuilder& c) { c.robot_spikes(2, 1, 2); },
-         {"2.0:1.0: robot_spikes needs the robot on the ground"}, 0, 0},
-        {"a saw jump in the air", {}, [](ChartBuilder& c) {
+         {"2.0:1.0: robot_step_up 3 rows is higher than a full robot jump"},
+         0,
+         0},
+        {"robot_spikes outside the robot",
+         {},
+         [](ChartBuilder& c) { c.robot_spikes(2, 1, 2); },
+         {"2.0:1.0: robot_spikes needs the robot on the ground"},
+         0,
+         0},
+        {"a saw jump in the air",
+         {},
+         [](ChartBuilder& c) {
              c.jump(2, 1);
              c.saw_jump(2, 1.5);
          },
-         {"2.0:1.5: saw_jump needs the player on the ground (airborne at the click)"}, 2, 1},
-        {"dual_spikes without a finite ceiling", {}, [](ChartBuilder& c) { c.dual_spikes(2, 1); },
-         {"2.0:1.0: dual_spikes needs a dual corridor and the player on the floor"}, 0, 0},
-        {"dual_spikes in the air", [](ChartBuilder& c) {
+         {"2.0:1.5: saw_jump needs the player on the ground (airborne at the click)"},
+         2,
+         1},
+        {"dual_spikes without a finite ceiling",
+         {},
+         [](ChartBuilder& c) { c.dual_spikes(2, 1); },
+         {"2.0:1.0: dual_spikes needs a dual corridor and the player on the floor"},
+         0,
+         0},
+        {"dual_spikes in the air",
+         [](ChartBuilder& c) {
              c.dual_on(2, 1);
              c.jump(3, 1);
          },
          [](ChartBuilder& c) { c.dual_spikes(3, 1.5); },
-         {"3.0:1.5: dual_spikes needs a dual corridor and the player on the floor"}, 0, 0},
+         {"3.0:1.5: dual_spikes needs a dual corridor and the player on the floor"},
+         0,
+         0},
     };
     for (const ErrorCase& k : cases) check_error_case(k);
 }
