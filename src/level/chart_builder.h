@@ -269,6 +269,10 @@ public:
     static constexpr int64_t HOLD_JUMP_PERIOD = 103;
     /// Ticks `pit_to_landing` follows the route after its beat to find the landing (4 s).
     static constexpr int64_t PIT_LANDING_TICKS = 960;
+    /// px by which a jump must rise above a step's or a roof's top where the block's face stands.
+    static constexpr double STEP_CLEARANCE = 8.0;
+    /// px between the player's front edge and the face of a block it jumps onto.
+    static constexpr double FACE_GAP = 2.0;
 
     /// A tap and `n` spikes on the player's surface row, centred one block apart under the jump top;
     /// hanging when gravity is up.

@@ -22,10 +22,6 @@ using sim::Tune;
 constexpr double FLOOR_LANDING_MAX_Y = 40.0;
 // The narrowest pit `pit_to_landing` makes, px.
 constexpr double PIT_MIN_WIDTH = 64.0;
-// A step's top and a roof's top must be cleared by this much, px.
-constexpr double CLEARANCE = 8.0;
-// Front faces stand this far past the player's front edge, px.
-constexpr double FACE_GAP = 2.0;
 // `pad_roof` follows the pad's launch for at most this many ticks.
 constexpr int PAD_ARC_TICKS = 400;
 
@@ -54,7 +50,7 @@ void ChartBuilder::spikes(double bar, double beat, int n, bool small) {
 void ChartBuilder::step_up(double bar, double beat, int rows, int cols) {
     const ProbeResult p = probe(bar, beat);
     ground_check(*this, p, bar, beat, "step_up");
-    const double dx = _rise_dx(p.spd, rows * Tune::BLOCK + CLEARANCE, p.mini);
+    const double dx = _rise_dx(p.spd, rows * Tune::BLOCK + STEP_CLEARANCE, p.mini);
     if (dx < 0.0) {
         _error("%s: step_up %d rows is higher than a jump", label(bar, beat).c_str(), rows);
         return;
@@ -93,7 +89,7 @@ void ChartBuilder::pad_roof(double bar, double beat, int top_row, int cols) {
     pad(p.x, row * Tune::BLOCK, sim::Pad::YELLOW);
 
     // The launch from the pad, tick by tick as the simulation moves a cube.
-    const double need = (top_row - row) * Tune::BLOCK + CLEARANCE;
+    const double need = (top_row - row) * Tune::BLOCK + STEP_CLEARANCE;
     const double g = Tune::g(p.spd);
     const double vx = Tune::vx(p.spd);
     double vy = Tune::PAD_V[static_cast<size_t>(sim::Pad::YELLOW)];

@@ -22,13 +22,10 @@ using sim::Tune;
 
 // A robot profile is followed for at most this many ticks.
 constexpr int ROBOT_PROFILE_TICKS = 600;
-// A robot step's top is cleared by 8 px where the block's face stands, and the hold is the shortest
-// whose apex clears it by 16 px more, then lengthened by a margin.
-constexpr double CLEARANCE = 8.0;
+// A robot step's hold is the shortest whose apex clears the step by this much more than its face
+// needs (px), then lengthened by a margin (ticks).
 constexpr double ROBOT_APEX_MARGIN = 16.0;
 constexpr int64_t ROBOT_HOLD_MARGIN = 8;
-// Front faces stand this far past the player's front edge, px.
-constexpr double FACE_GAP = 2.0;
 // The spikes after a surface flip stand at least this far ahead (px), or as far as 0.23 s of run.
 constexpr double FLIP_SPIKES_MIN_AHEAD = 160.0;
 constexpr double FLIP_SPIKES_AHEAD_S = 0.23;
@@ -186,7 +183,7 @@ int64_t ChartBuilder::robot_step_up(double bar, double beat, int rows, int cols)
         _error("%s: robot_step_up needs the robot on the ground", at.c_str());
         return -1;
     }
-    const double need = rows * Tune::BLOCK + CLEARANCE;
+    const double need = rows * Tune::BLOCK + STEP_CLEARANCE;
     int64_t hold = -1;
     for (int64_t h = TAP_HOLD; h <= Tune::ROBOT_BOOST_TICKS; ++h) {
         if (_robot_profile(p.spd, h, p.mini).apex_y >= need + ROBOT_APEX_MARGIN) {

@@ -34,15 +34,10 @@ using GroundFixture = ChartResources;
 
 TEST_F(GroundFixture, BuildsWithoutErrorsAndItsRouteFinishes) {
     GroundFixtureChart c;
-    c.build_chart();
-    (void)c.to_dict();
-    EXPECT_TRUE(c.errors.empty()) << joined(c.errors);
-    const PatternRun run = play(c);
+    const PatternRun run = build_and_play(c);
     EXPECT_TRUE(run.result.finished) << run;
 
-    std::vector<std::string> kinds;
-    for (const LevelHint& h : c.hints) kinds.push_back(h.kind);
-    EXPECT_EQ(kinds, (std::vector<std::string>{"tap", "orb", "hold", "pad"}));
+    EXPECT_EQ(hint_kinds(c), (std::vector<std::string>{"tap", "orb", "hold", "pad"}));
     EXPECT_EQ(c.phase_marks, (std::vector<PhaseMark>{{0.0, 0}, {c.tau(5), 1}, {c.tau(11), 2}}));
     EXPECT_EQ(c.checkpoints, (std::vector<double>{c.x_at(5), c.x_at(11)}));
     EXPECT_EQ(c.finish_x, c.x_at(16));

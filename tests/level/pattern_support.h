@@ -54,6 +54,21 @@ inline std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+/// Builds a fixture chart, which must report no error, and plays its route.
+inline PatternRun build_and_play(ChartBuilder& c) {
+    c.build_chart();
+    (void)c.to_dict();
+    EXPECT_TRUE(c.errors.empty()) << joined(c.errors);
+    return play(c);
+}
+
+/// The kinds of the hints a chart recorded, in order.
+inline std::vector<std::string> hint_kinds(const ChartBuilder& c) {
+    std::vector<std::string> kinds;
+    for (const LevelHint& h : c.hints) kinds.push_back(h.kind);
+    return kinds;
+}
+
 /// x of the first tick after `from` on which the route, having left the ground, stands on the floor
 /// again; empty when it dies or never lands within four seconds.
 inline std::optional<double> floor_landing_x(ChartBuilder& c, const InputRoute& route, int64_t from) {

@@ -28,16 +28,11 @@ using SurfaceFixture = ChartResources;
 
 TEST_F(SurfaceFixture, BuildsWithoutErrorsAndItsRouteFinishes) {
     SurfaceFixtureChart c;
-    c.build_chart();
-    (void)c.to_dict();
-    EXPECT_TRUE(c.errors.empty()) << joined(c.errors);
-    const PatternRun run = play(c);
+    const PatternRun run = build_and_play(c);
     EXPECT_TRUE(run.result.finished) << run;
 
-    std::vector<std::string> kinds;
-    for (const LevelHint& h : c.hints) kinds.push_back(h.kind);
-    EXPECT_EQ(kinds, (std::vector<std::string>{"ball", "spider", "robot", "cube", "mini", "tap", "teleport", "dash",
-                                               "saw", "dual"}));
+    EXPECT_EQ(hint_kinds(c), (std::vector<std::string>{"ball", "spider", "robot", "cube", "mini", "tap", "teleport",
+                                                       "dash", "saw", "dual"}));
 }
 
 TEST_F(SurfaceFixture, EveryModeAndPortalActsOnTheRun) {
