@@ -317,12 +317,6 @@ public:
     // ==== end of ground patterns ====
 
     // ==== Surface modes, portals and special objects (chart_surface.cpp) ====
-    /// A musical position, for flip lists.
-    struct BarBeat {
-        double bar = 1.0;
-        double beat = 1.0;
-    };
-
     /// A robot jump held `hold` ticks (the boost lasts while held, at most ROBOT_BOOST_TICKS), from
     /// flat ground and relative to the take-off point. Not cached.
     JumpProfile _robot_profile(sim::Speed speed, int64_t hold, bool small = false) const;

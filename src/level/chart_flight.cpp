@@ -108,7 +108,7 @@ void section_hint(ChartBuilder& c, const std::string& kind, double bar_a, double
     c._hint(kind, bar_a, 1.0, at);
 }
 
-int mode_portal(Mode m) { return LevelData::P_MODE_CUBE + static_cast<int>(m); }
+int mode_portal_sub(Mode m) { return LevelData::P_MODE_CUBE + static_cast<int>(m); }
 
 /// The corridor check of the UFO and swing sections: every point keeps the player's box inside.
 void check_points_inside(ChartBuilder& c, const std::string& kind, double bar_a, const BarPath& path, double floor_y,
@@ -127,7 +127,7 @@ void fixed_section(ChartBuilder& c, const std::string& kind, Mode mode, double b
                    double every, double gap_rows, double floor_y) {
     c._check_gap(kind, "ship_gap", gap_rows, bar_a);
     section_hint(c, kind, bar_a, floor_y + HINT_DY, false);
-    c.portal_mode(c.x_at(bar_a, 1.0), mode_portal(mode), floor_y);
+    c.portal_mode(c.x_at(bar_a, 1.0), mode_portal_sub(mode), floor_y);
     const double ceiling = floor_y + Tune::corridor_of(mode);
     if (mode != Mode::SHIP) check_points_inside(c, kind, bar_a, path, floor_y, ceiling);
 
@@ -269,7 +269,7 @@ void ChartBuilder::fly_section(const std::string& kind, double bar_a, double bar
         _check_gap(kind, "ship_gap", smallest, bar_a);
     }
     section_hint(*this, kind, bar_a, p.y, p.dead);
-    portal_mode(x_at(bar_a, 1.0), mode_portal(*mode), floor_y);
+    portal_mode(x_at(bar_a, 1.0), mode_portal_sub(*mode), floor_y);
 
     const double corridor_top = floor_y + Tune::corridor_of(*mode);
     const double slope = wave_slope(p.mini);
@@ -322,7 +322,7 @@ void ChartBuilder::fly_section(const std::string& kind, double bar_a, double bar
         }
     }
 
-    if (options.end) portal_mode(x_at(bar_b, 1.0), mode_portal(*options.end), 0.0);
+    if (options.end) portal_mode(x_at(bar_b, 1.0), mode_portal_sub(*options.end), 0.0);
     _ship_route(tick_of(bar_a, 1.0), tick_of(bar_b, 1.0), path, kind);
 }
 

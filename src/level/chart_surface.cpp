@@ -63,7 +63,7 @@ int spike_rot(const ProbeResult& p) { return p.gs == 1 ? 0 : 180; }
 int whole_rows(double y) { return saturate_i32(std::trunc(y / Tune::BLOCK)); }
 
 void surface_section(ChartBuilder& c, const SurfaceKind& kind, double bar_a, double beat_a, double bar_b, double beat_b,
-                     const std::vector<ChartBuilder::BarBeat>& flips, double floor_y) {
+                     const std::vector<BarBeat>& flips, double floor_y) {
     const std::string at = c.label(bar_a, beat_a);
     const ProbeResult entry = c.probe(bar_a, beat_a);
     if (!entry.on_ground) c._error(kind.portal_error, at.c_str());
@@ -72,7 +72,7 @@ void surface_section(ChartBuilder& c, const SurfaceKind& kind, double bar_a, dou
 
     const int floor_row = whole_rows(floor_y);
     const int top_row = saturate_i32(std::trunc((floor_y + kind.corridor) / Tune::BLOCK) - 1.0);
-    for (const ChartBuilder::BarBeat& f : flips) {
+    for (const BarBeat& f : flips) {
         const ProbeResult p = c.probe(f.bar, f.beat);
         if (!p.on_ground) c._error(kind.surface_error, c.label(f.bar, f.beat).c_str());
         c._hint(kind.hint, f.bar, f.beat, p);

@@ -83,7 +83,7 @@ TEST(SurfaceSections, FlipSpikesStandAheadOnTheSurfaceBeingLeft) {
                                         << k.floor_y);
         ChartBuilder c = chart_at_128();
         c.start_speed = k.speed;
-        const std::vector<ChartBuilder::BarBeat> flips = {{2, 3}, {3, 3}};
+        const std::vector<BarBeat> flips = {{2, 3}, {3, 3}};
         if (k.mode == Mode::BALL) {
             c.ball_section(2, 1, 4, 1, flips, k.floor_y);
         } else {
