@@ -3,12 +3,10 @@
 
 #include "level/chart_builder.h"
 
-#include "base/json.h"
 #include "sim/level_data.h"
 #include "sim/robot.h"
 #include "sim/sim.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 
