@@ -1,4 +1,4 @@
-// The chart builder's coins: a coin object and the spec from which the document builds the route
+// The chart builder's coins: a coin object and the CoinSpec from which the document builds the route
 // that collects it.
 
 #include "level/chart_builder.h"
