@@ -130,6 +130,33 @@ TEST(ValidatorWindows, ShiftedRunThatNeverRejoinsPassesAfterTheFollowTime) {
     EXPECT_EQ(open_runner.ticks, (s + 102 + 3) - restart);
 }
 
+// Gravity up under a ceiling that ends: a jump on time takes a gravity-down portal below the ceiling and
+// lands on the floor; one 60 ticks early misses it, runs off the ceiling's end and leaves the field in
+// the very tick in which it crosses the finish. That run died, so the shift fails.
+TEST(ValidatorWindows, ShiftedRunThatDiesInItsFinishingTickFails) {
+    const int64_t s = 600;
+    const std::vector<double> xs = run_xs(1200);
+    LevelBuilder b;
+    b.start_grav = -1;
+    b.block(0, 6, static_cast<int>(xs[static_cast<size_t>(s + 200)] / Tune::BLOCK));
+    b.portal_gravity(xs[static_cast<size_t>(s + APEX_TICKS)], 100.0, LevelData::P_GRAV_DOWN);
+    b.set_finish(1.0e9);
+    const Sim away = LevelValidator::run_route(b.build(), {});
+    ASSERT_EQ(away.death_cause, Sim::DC::OUT);
+    b.set_finish(away.x);
+
+    const sim::InputRoute route = {{s, 1}};
+    const LevelData level = with_meta(b, Json{{"route", sim::route_to_json(route)}});
+    const Sim on_time = LevelValidator::run_route(level, route);
+    ASSERT_TRUE(on_time.finished && !on_time.dead) << "the jump on time takes the portal";
+    const Sim early = LevelValidator::run_route(level, {{s - 60, 1}});
+    ASSERT_TRUE(early.finished && early.dead) << "the early jump misses it";
+
+    const ReferenceRun ref = LevelValidator::_reference(level, route);
+    EXPECT_TRUE(LevelValidator::_passes(level, route, 0, 0, ref));
+    EXPECT_FALSE(LevelValidator::_passes(level, route, 0, -60, ref));
+}
+
 TEST(ValidatorWindows, StatisticsPickTheirRanks) {
     struct Case {
         std::vector<double> widths;
