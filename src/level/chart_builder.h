@@ -244,7 +244,9 @@ public:
                  const std::vector<CoinTap>& alt = {});
     /// A coin at (x, y) reached by flying the flight section that starts at `section_bar` along `alt`
     /// instead of its own path, from `from` to `to`; its route is complete. When that flight dies the
-    /// coin stays without a route (an error line says where).
+    /// coin stays without a route (an error line says where). The route is fixed here, from the level
+    /// and main route placed so far, and replays the main presses unchanged after `to`: call it once the
+    /// level is placed (after the finish), with `to` past the end of the flight sections it changes.
     void coin_fly(int k, double x, double y, BarBeat from, BarBeat to, double section_bar, const BarPath& alt);
     /// The complete route that follows the main route up to tick t_from, flies every flight section
     /// live from there to t_to (the one starting at tick `section_t0` along `alt`) and keeps the main
