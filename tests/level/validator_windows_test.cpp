@@ -219,6 +219,61 @@ TEST(ValidatorRobustness, TrialKindFollowsTierAndPaths) {
     }
 }
 
+// A ship that rises and falls on one press passes between two gravity-up portals set just clear of
+// its path, one on the way up and one on the way down: moved a tick either way it touches one, rides
+// the corridor's ceiling to the cube portal and leaves the field in the very tick in which it crosses
+// the finish. Such a trial died, so only the trials that leave the press where it is pass.
+TEST(ValidatorRobustness, AShiftedTrialThatDiesInItsFinishingTickFails) {
+    const int64_t s = 480, hold = 60;
+    const std::vector<double> xs = run_xs(1200);
+    LevelBuilder b;
+    b.start_mode = sim::Mode::SHIP;
+    b.set_finish(1.0e9);
+    auto flipped = [&](const LevelBuilder& lb, int64_t start) {
+        const LevelData lv = LevelBuilder(lb).build();
+        Sim sim(&lv);
+        sim::Robot robot({{start, hold}});
+        while (!sim.dead && sim.tick < s + 300) robot.step(sim);
+        return sim.gs == -1;
+    };
+    // The lowest centre at which a portal at x leaves the written press alone.
+    auto clear_above = [&](double x) {
+        double lo = 0.0, hi = 600.0;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (lo + hi) / 2.0;
+            LevelBuilder probe = b;
+            probe.portal_gravity(x, mid, LevelData::P_GRAV_UP);
+            (flipped(probe, s) ? lo : hi) = mid;
+        }
+        return hi;
+    };
+    const double rising = xs[static_cast<size_t>(s + 20)], falling = xs[static_cast<size_t>(s + 150)];
+    const double rising_cy = clear_above(rising), falling_cy = clear_above(falling);
+    b.portal_gravity(rising, rising_cy, LevelData::P_GRAV_UP);
+    b.portal_gravity(falling, falling_cy, LevelData::P_GRAV_UP);
+    b.portal_mode(xs[static_cast<size_t>(s + 420)], LevelData::P_MODE_CUBE, 0.0);
+    const Sim away = LevelValidator::run_route(b.build(), {{s - 8, hold}});
+    ASSERT_EQ(away.death_cause, Sim::DC::OUT);
+    b.set_finish(away.x);
+
+    const sim::InputRoute route = {{s, hold}};
+    const LevelData level = with_meta(b, Json{{"route", sim::route_to_json(route)}});
+    for (int64_t k = -8; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        const Sim run = LevelValidator::run_route(level, {{s + k, hold}});
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.dead, k != 0);
+    }
+    int32_t unshifted = 0;
+    for (const auto& shifts : LevelValidator::_trial_shifts(route, {0}, 8)) unshifted += shifts.empty() ? 1 : 0;
+    ASSERT_LT(unshifted, LevelValidator::TRIALS_NEEDED);
+
+    const ValidationReport r = LevelValidator::validate(level, 1);
+    EXPECT_EQ(r.ship_presses, 1);
+    EXPECT_EQ(r.ship_robustness, std::to_string(unshifted) + "/40 (±8 ticks)");
+    EXPECT_EQ(r.errors, std::vector<std::string>{"ship robustness " + std::to_string(unshifted) + "/40 < 90%"});
+}
+
 TEST(ValidatorRobustness, ShiftedFlightPressesStayAfterTheirPredecessors) {
     // Flight presses on consecutive ticks, each held 1, after a ground press held 4: shifts of ±8 would
     // often overtake a neighbour.
