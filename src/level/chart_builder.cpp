@@ -293,18 +293,14 @@ void ChartBuilder::probe_level_from_rows(LevelData& lv) {
 
 // ---- jump profiles ------------------------------------------------------------------------------
 
-const JumpProfile& ChartBuilder::_jump_profile(Speed speed, bool small) {
-    const int key = static_cast<int>(speed) + (small ? 10 : 0);
-    if (const auto it = _apex_cache.find(key); it != _apex_cache.end()) return it->second;
-
+JumpProfile ChartBuilder::_integrate_jump(Speed speed, double vy, int ticks, double boost_g, int64_t boost_ticks) {
     JumpProfile p;
-    double vy = Tune::jump(speed) * (small ? Tune::MINI_V : 1.0);
     const double g = Tune::g(speed);
     const double vx = Tune::vx(speed);
     double y = 0.0, dx = 0.0;
-    p.pts.reserve(JUMP_PROFILE_TICKS);
-    for (int i = 0; i < JUMP_PROFILE_TICKS; ++i) {
-        vy -= g * Tune::DT;
+    p.pts.reserve(static_cast<size_t>(ticks));
+    for (int i = 0; i < ticks; ++i) {
+        vy -= g * (i < boost_ticks ? boost_g : 1.0) * Tune::DT;
         y += vy * Tune::DT;
         dx += vx * Tune::DT;
         p.pts.push_back({dx, y});
@@ -315,6 +311,15 @@ const JumpProfile& ChartBuilder::_jump_profile(Speed speed, bool small) {
         if (y <= 0.0) break;
     }
     p.len = p.pts.back().dx;
+    return p;
+}
+
+const JumpProfile& ChartBuilder::_jump_profile(Speed speed, bool small) {
+    const int key = static_cast<int>(speed) + (small ? 10 : 0);
+    if (const auto it = _apex_cache.find(key); it != _apex_cache.end()) return it->second;
+
+    const double vy = Tune::jump(speed) * (small ? Tune::MINI_V : 1.0);
+    JumpProfile p = _integrate_jump(speed, vy, JUMP_PROFILE_TICKS);
     return _apex_cache.emplace(key, std::move(p)).first->second;
 }
 

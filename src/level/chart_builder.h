@@ -151,6 +151,10 @@ public:
     const JumpProfile& _jump_profile(sim::Speed speed, bool small = false);
     /// Run (px) at which that jump first reaches `height`; -1 when it never does.
     double _rise_dx(sim::Speed speed, double height, bool small = false);
+    /// Flies a jump from flat ground leaving at `vy`: gravity times `boost_g` for the first
+    /// `boost_ticks` ticks, plain gravity after, for at most `ticks` ticks or until back at take-off.
+    static JumpProfile _integrate_jump(sim::Speed speed, double vy, int ticks, double boost_g = 1.0,
+                                       int64_t boost_ticks = 0);
 
     // ---- hints ----
     /// Records the first hint of each kind in the chart, from a live probe; later ones add nothing.

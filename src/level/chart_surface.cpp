@@ -94,36 +94,11 @@ bool robot_on_ground(const ProbeResult& p) { return !p.dead && p.mode == Mode::R
 }  // namespace
 
 JumpProfile ChartBuilder::_robot_profile(Speed speed, int64_t hold, bool small) const {
-    JumpProfile p;
-    double vy = Tune::jump(speed) * Tune::ROBOT_V_MUL;
-    if (small) vy *= Tune::MINI_V;
-    const double g = Tune::g(speed);
-    const double vx = Tune::vx(speed);
-    const double boost_g = small ? Tune::ROBOT_MINI_BOOST_G : Tune::ROBOT_BOOST_G;
-    int boost_left = Tune::ROBOT_BOOST_TICKS;
-    bool boosting = true;  // once the boost stops it never comes back in the same jump
-    double y = 0.0, dx = 0.0;
-    p.pts.reserve(ROBOT_PROFILE_TICKS);
-    for (int i = 0; i < ROBOT_PROFILE_TICKS; ++i) {
-        double k = 1.0;
-        if (boosting && i < hold && boost_left > 0) {
-            k = boost_g;
-            --boost_left;
-        } else {
-            boosting = false;
-        }
-        vy -= g * k * Tune::DT;
-        y += vy * Tune::DT;
-        dx += vx * Tune::DT;
-        p.pts.push_back({dx, y});
-        if (y > p.apex_y) {
-            p.apex_x = dx;
-            p.apex_y = y;
-        }
-        if (y <= 0.0) break;
-    }
-    p.len = p.pts.back().dx;
-    return p;
+    const double vy = Tune::jump(speed) * Tune::ROBOT_V_MUL * (small ? Tune::MINI_V : 1.0);
+    // The boost lasts while the press is held, and once it stops it never comes back in the same jump.
+    const int64_t boost_ticks = std::min<int64_t>(hold, Tune::ROBOT_BOOST_TICKS);
+    return _integrate_jump(speed, vy, ROBOT_PROFILE_TICKS, small ? Tune::ROBOT_MINI_BOOST_G : Tune::ROBOT_BOOST_G,
+                           boost_ticks);
 }
 
 void ChartBuilder::ball_section(double bar_a, double beat_a, double bar_b, double beat_b,
