@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -21,9 +22,18 @@ void add(Json& rows, K kind, int sub, double x0, double y0, double x1, double y1
     for (double v : {double(kind), double(sub), x0, y0, x1, y1, aux, -1.0}) rows.push_back(v);
 }
 
+// Portals the corridor survives: every flight mode (each keeps the corridor on the level's floor),
+// gravity, size, mirror, dual and a teleport whose exit lies inside the corridor.
+constexpr int PORTALS[] = {LevelData::P_GRAV_DOWN,  LevelData::P_GRAV_UP,     LevelData::P_GRAV_TOGGLE,
+                           LevelData::P_MODE_SHIP,  LevelData::P_MODE_WAVE,   LevelData::P_MODE_UFO,
+                           LevelData::P_MODE_SWING, LevelData::P_SIZE_NORMAL, LevelData::P_SIZE_MINI,
+                           LevelData::P_MIRROR_OFF, LevelData::P_MIRROR_ON,   LevelData::P_DUAL_OFF,
+                           LevelData::P_DUAL_ON,    LevelData::P_TELEPORT};
+constexpr double FLOOR = 320.0;
+
 // A ship flies a corridor for two minutes at X2 with an object every 12 px on average: solids and
 // spikes lining the corridor's floor and ceiling, saws above it, and in the corridor itself coins,
-// pads, orbs and gravity portals, which the route meets on its way.
+// pads and orbs of every kind and the portals above, which the route meets on its way.
 Json dense_level() {
     Rng rng(5);
     Json rows = Json::array();
@@ -35,13 +45,18 @@ Json dense_level() {
             case 2: add(rows, K::HAZARD, 0, x, 64.0, x + 12.8, 89.6); break;
             case 3: add(rows, K::HAZARD, 1, x, 1100.0, x + 92.0, 1192.0); break;
             case 4: add(rows, K::COIN, 0, x, 400.0, x + 64.0, 464.0); break;
-            case 5: add(rows, K::ORB, 0, x, 600.0, x + 64.0, 664.0); break;
-            case 6: add(rows, K::PAD, 0, x, 900.0, x + 53.3, 908.5); break;
-            default: add(rows, K::PORTAL, rng.below(2) ? 0 : 1, x, 300.0, x + 64.0, 492.0); break;
+            case 5: add(rows, K::ORB, rng.below(Tune::ORB_COUNT), x, 600.0, x + 64.0, 664.0); break;
+            case 6: add(rows, K::PAD, rng.below(Tune::PAD_COUNT), x, 900.0, x + 53.3, 908.5); break;
+            default: {
+                const int code = PORTALS[rng.below(std::size(PORTALS))];
+                const double aux = code == LevelData::P_TELEPORT ? 500.0 : FLOOR;
+                add(rows, K::PORTAL, code, x, 300.0, x + 64.0, 492.0, aux);
+                break;
+            }
         }
     }
     return Json{{"finish_x", length + 1000.0},
-                {"start", {{"mode", 1}, {"floor", 320.0}}},
+                {"start", {{"mode", 1}, {"floor", FLOOR}}},
                 {"speed_x", {0.0}},
                 {"speed_id", {2}},
                 {"objects", rows}};
