@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/audio/sound.h"
-#include "engine/audio/wav_reader.h"
 #include "engine/audio_support.h"
+#include "engine/platform/wav_codec.h"
 
 namespace quenlark::engine {
 namespace {
@@ -15,18 +16,13 @@ using namespace test;
 // Samples of the given container; the test values are exact in every format.
 std::string encode(const WavSpec& w, const std::vector<double>& values) {
     std::string s;
-    const bool is_float = (w.tag == 0xFFFE ? w.sub_tag : w.tag) == 3;
+    const bool is_float = (w.tag == 0xFFFE ? w.sub_tag : w.tag) == 3;  // 32-bit: SDL reads no other
     for (double v : values) {
-        if (is_float && w.bits == 32) {
+        if (is_float) {
             const float f = static_cast<float>(v);
             uint32_t raw;
             std::memcpy(&raw, &f, 4);
             put32(s, raw);
-        } else if (is_float) {
-            uint64_t raw;
-            std::memcpy(&raw, &v, 8);
-            put32(s, static_cast<uint32_t>(raw));
-            put32(s, static_cast<uint32_t>(raw >> 32));
         } else if (w.bits == 8) {
             s += static_cast<char>(static_cast<int>(v * 128) + 128);
         } else {
@@ -50,7 +46,6 @@ TEST(WavReader, ReadsEveryPcmLayoutExactly) {
         {"s24 stereo", {1, 1, 2, 48000, 24}},
         {"s32 mono", {1, 1, 1, 96000, 32}},
         {"f32 stereo", {3, 3, 2, 48000, 32}},
-        {"f64 mono", {3, 3, 1, 48000, 64}},
         {"extensible s16", {0xFFFE, 1, 2, 48000, 16}},
         {"extensible f32", {0xFFFE, 3, 1, 48000, 32}},
     };
@@ -75,11 +70,14 @@ TEST(WavReader, RefusesWhatItCannotPlay) {
         const char* error;
     };
     WavSpec adpcm = base, bits12 = base, half_float = base, no_channels = base, six = base, no_rate = base,
-            misaligned = base, ext_other = base;
+            misaligned = base, ext_other = base, double_float = base;
     adpcm.tag = 2;
     bits12.bits = 12;
     half_float.tag = 3;
     half_float.bits = 16;
+    double_float.tag = 3;
+    double_float.bits = 64;
+    double_float.block_align = 8;
     no_channels.channels = 0;
     six.channels = 6;
     six.block_align = 12;
@@ -102,13 +100,14 @@ TEST(WavReader, RefusesWhatItCannotPlay) {
         {"no data", riff(wav_fmt_chunk(base)), "bad_wav"},
         {"fmt too short", riff(short_fmt + data_chunk(body)), "bad_wav"},
         {"fmt past the end", riff(oversized_fmt), "bad_wav"},
-        {"ADPCM", with(adpcm), "unsupported_wav"},
-        {"12-bit", with(bits12), "unsupported_wav"},
-        {"16-bit float", with(half_float), "unsupported_wav"},
-        {"extensible, not PCM", with(ext_other), "unsupported_wav"},
+        {"ADPCM", with(adpcm), "bad_wav"},
+        {"12-bit", with(bits12), "bad_wav"},
+        {"16-bit float", with(half_float), "bad_wav"},
+        {"64-bit float", with(double_float), "bad_wav"},
+        {"extensible, not PCM", with(ext_other), "bad_wav"},
         {"no channels", with(no_channels), "bad_wav"},
         {"six channels", with(six), "unsupported_channels"},
-        {"rate 0", with(no_rate), "bad_rate"},
+        {"rate 0", with(no_rate), "bad_wav"},
         {"block align", with(misaligned), "bad_wav"},
     };
     for (const Case& c : cases) {
@@ -132,6 +131,22 @@ TEST(WavReader, SkipsOtherChunksAndKeepsTheWholeFramesOfACutFile) {
     Result<WavData> wav = read_wav(bytes);
     ASSERT_TRUE(wav.ok) << wav.error;
     EXPECT_EQ(wav.value.samples, (std::vector<float>{-0.5f, 0.5f}));
+}
+
+TEST(WavReader, NonFiniteFloatSamplesBecomeSilence) {
+    WavSpec f32;
+    f32.tag = 3;
+    f32.bits = 32;
+    const float inf = std::numeric_limits<float>::infinity();
+    std::string body;
+    for (float f : {0.5f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, -0.5f}) {
+        uint32_t raw;
+        std::memcpy(&raw, &f, 4);
+        put32(body, raw);
+    }
+    Result<WavData> wav = read_wav(wav_file(f32, body));
+    ASSERT_TRUE(wav.ok) << wav.error;
+    EXPECT_EQ(wav.value.samples, (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, -0.5f}));
 }
 
 TEST(Sound, DecodesWavToStereoAndNamesWhatItCannotRead) {

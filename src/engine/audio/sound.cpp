@@ -6,7 +6,7 @@
 #include "base/assert.h"
 #include "base/paths.h"
 #include "engine/audio/ogg_reader.h"
-#include "engine/audio/wav_reader.h"
+#include "engine/platform/wav_codec.h"
 
 namespace quenlark::engine {
 
