@@ -590,8 +590,7 @@ def cjk_codepoints(extra_files):
     return cps
 
 
-def build_cjk(package, work, extra_files):
-    wanted = cjk_codepoints(extra_files)
+def build_cjk(package, work, wanted):
     fonts = []
     for r in ["latin"] + [str(i) for i in range(CJK_RANGE_COUNT)]:
         path = os.path.join(package, "files", CJK.pattern.format(r=r))
@@ -635,6 +634,11 @@ def main():
     parser.add_argument("--extra-chars", action="append", default=[], metavar="FILE",
                         help="a UTF-8 text whose CJK characters the Chinese font must hold")
     args = parser.parse_args()
+    # Read the texts before any font is rewritten, so a wrong path changes nothing.
+    try:
+        wanted = cjk_codepoints(args.extra_chars)
+    except (OSError, UnicodeDecodeError) as e:
+        sys.exit(f"build_fonts: cannot read an --extra-chars text: {e}")
     os.makedirs(args.out, exist_ok=True)
     os.makedirs(args.cache, exist_ok=True)
 
@@ -652,7 +656,7 @@ def main():
             log(f"wrote {out}: {len(merged.getGlyphOrder())} glyphs, {os.path.getsize(out)} bytes")
 
         package = fetch(CJK, args.cache)
-        font = build_cjk(package, work, args.extra_chars)
+        font = build_cjk(package, work, wanted)
         out = os.path.join(args.out, CJK.out)
         save(font, out)
         shutil.copyfile(os.path.join(package, "LICENSE"), os.path.join(args.out, CJK.licence))
