@@ -1,6 +1,7 @@
 // Scene-level behaviour of the canvas, read off the null backend's recorded frame: drawing order by
 // layer, z and tree, inherited colour, clipping, lights, screen copies and batching.
 
+#include "base/log.h"
 #include "engine/app.h"
 #include "engine/canvas/canvas_frame_renderer.h"
 #include "engine/canvas/canvas_renderer.h"
@@ -220,6 +221,32 @@ TEST(CanvasScene, EachItemIsShadedOnlyByTheLightsWhoseMaskItShares) {
         }
         EXPECT_EQ(xs, cases[i].light_xs);
     }
+}
+
+TEST(CanvasScene, ALayerShadesWithItsFirstLightsUpToTheLimitAndSaysSoOnce) {
+    quenlark::LogCapture log;
+    Scene s;
+    CanvasLayer* l = s.layer(0);
+    auto glow = Texture::from_image(Image::filled(8, 8, {1, 1, 1, 1}));
+    for (int i = 0; i < MAX_LIGHTS + 2; ++i) {
+        auto light = std::make_unique<PointLight>();
+        light->light_texture = glow;
+        light->position = {float(i), 0};
+        l->add_child(std::move(light));
+    }
+    Box* box = add_box(*l);
+    for (int frame = 0; frame < 2; ++frame) {
+        const RenderFrame& f = s.render();
+        const auto it =
+            std::find_if(f.commands.begin(), f.commands.end(), [&](const DrawCommand& c) { return c.source == box; });
+        ASSERT_NE(it, f.commands.end());
+        ASSERT_EQ(it->light_count, MAX_LIGHTS);
+        EXPECT_EQ(f.lights[size_t(it->light_first) + MAX_LIGHTS - 1].position.x, float(MAX_LIGHTS - 1));
+    }
+    const std::string said = log.text();
+    const std::string line = "more than 8 lights in one layer";
+    ASSERT_NE(said.find(line), std::string::npos);
+    EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos);
 }
 
 TEST(CanvasScene, EachScreenReadingDrawSeesAFreshCopyOfWhatCameBefore) {

@@ -1,5 +1,6 @@
 #include "engine/canvas/canvas_renderer.h"
 
+#include "base/log.h"
 #include "engine/gfx/material.h"
 
 #include <algorithm>
@@ -181,11 +182,17 @@ void CanvasRenderer::draw_layers(const Viewport& viewport, float time) {
         for (const Entry& e : entries_) {
             LightData l;
             uint32_t mask = 0;
-            if (frame_.lights.size() - light_first < MAX_LIGHTS && e.item->light(e.xf, l, mask)) {
-                frame_.lights.push_back(l);
-                light_masks_.push_back(mask);
-                light_union |= mask;
+            if (!e.item->light(e.xf, l, mask)) continue;
+            if (frame_.lights.size() - light_first >= MAX_LIGHTS) {
+                // The pass has room for MAX_LIGHTS; the later lights in draw order shade nothing.
+                if (!lights_warned_)
+                    log_warn("CanvasRenderer: more than %d lights in one layer; the rest are off", MAX_LIGHTS);
+                lights_warned_ = true;
+                continue;
             }
+            frame_.lights.push_back(l);
+            light_masks_.push_back(mask);
+            light_union |= mask;
         }
         uint16_t light_count = uint16_t(frame_.lights.size() - light_first);
 

@@ -97,6 +97,7 @@ private:
         uint16_t count;
     };
     std::vector<uint32_t> light_masks_;     // the current layer's lights, in the frame's order
+    bool lights_warned_ = false;            // a layer with too many lights is reported once
     std::vector<LightRange> light_ranges_;  // runs made for items that share only some of them
     Transform2D layer_xf_;
     Vec2 target_size_;

@@ -134,7 +134,8 @@ public:
 /// An additive 2D point light: its texture, scaled, tinted and multiplied by energy, lights the items
 /// of its canvas layer that share a bit of item_cull_mask, shading their normal and specular maps
 /// from `height` above the canvas. A layer takes up to MAX_LIGHTS lights in one pass, all sampling
-/// the first one's texture (the game's lights share one glow texture).
+/// the first one's texture (the game's lights share one glow texture); later ones in draw order are
+/// off, and the renderer says so once.
 class PointLight : public CanvasItem {
 public:
     std::shared_ptr<Texture> light_texture;
