@@ -56,6 +56,9 @@ Sim::Sim(const LevelData* level) { setup(level); }
 void Sim::setup(const LevelData* level) {
     level_ = level;
     win_ = ObjWindow(level);
+    // Room for any tick's events in both lists, so that stepping and draining never allocate.
+    events.reserve(EVENTS_RESERVED);
+    taken_.reserve(EVENTS_RESERVED);
     reset();
 }
 
@@ -775,10 +778,10 @@ bool Sim::spider_teleport(int32_t obj) {
     return true;
 }
 
-std::vector<Sim::Event> Sim::take_events() {
-    std::vector<Event> out;
-    out.swap(events);
-    return out;
+const std::vector<Sim::Event>& Sim::take_events() {
+    taken_.swap(events);
+    events.clear();
+    return taken_;
 }
 
 SimSnapshot Sim::snapshot() const {

@@ -120,8 +120,10 @@ public:
     /// One tick. hold: the input is down at the end of the tick; press: a new press began during it.
     /// Does nothing once dead or finished.
     void step(bool hold, bool press);
-    /// The events since the last call, in order; the list starts empty again.
-    std::vector<Event> take_events();
+    /// The events since the last call, in order; the list starts empty again. The list handed out
+    /// stays valid until the next call: the two lists trade places, so draining every tick allocates
+    /// nothing once they have grown.
+    const std::vector<Event>& take_events();
     SimSnapshot snapshot() const;
     /// Continues from a snapshot; false, and nothing changed, when it does not fit this level.
     bool restore(const SimSnapshot& snap);
@@ -183,6 +185,9 @@ public:
     std::vector<Event> events;
 
 private:
+    static constexpr size_t EVENTS_RESERVED = 64;
+    std::vector<Event> taken_;  ///< what take_events handed out last
+
     void emit(EV type, int32_t subject);
     void die(DC cause, int32_t obj);
     void consume_press();
