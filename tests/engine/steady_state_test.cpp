@@ -4,32 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every allocation of this test program, so a test can show that a stretch of frames in the
-// steady state allocates nothing.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-long allocations_so_far() { return g_allocations.load(std::memory_order_relaxed); }
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include <memory>
 
 namespace quenlark::engine {
 namespace {
@@ -69,12 +44,12 @@ TEST(SteadyState, FramesOfATreeWithTweensSignalsAndInputAllocateNothing) {
     const InputEvent space = InputEvent::make_key(Key::SPACE, true);
     for (int i = 0; i < 5; ++i) tree.advance(1.0 / 60);  // first frames build the lists
 
-    const long before = g_allocations.load();
+    const long before = allocations_so_far();
     for (int i = 0; i < 100; ++i) {
         tree.route_input(space);
         tree.advance(1.0 / 60);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations_so_far() - before, 0);
     EXPECT_GT(value, 0.0f);
     EXPECT_GT(heard, 0.0f);
 }

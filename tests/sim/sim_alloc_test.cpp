@@ -1,29 +1,11 @@
 // A tick allocates nothing: the play scene steps the simulation and drains its events every tick, and
-// the validator runs millions of ticks. This program counts every allocation in its own operator new.
+// the validator runs millions of ticks.
 #include "sim/sim.h"
 
 #include "level_fixture.h"
+#include "support/allocations.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace quenlark::sim {
 namespace {
@@ -52,9 +34,9 @@ TEST(SimSteadyState, TicksThatJumpLandCollectAndDrainTheirEventsAllocateNothing)
     };
     run(600);  // the event lists and the window reach their working size
 
-    const long before = g_allocations.load();
+    const long before = allocations_so_far();
     run(6000);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations_so_far() - before, 0);
     EXPECT_FALSE(sim.dead) << "cause " << static_cast<int>(sim.death_cause);
     EXPECT_GT(events, 100);  // the measured ticks raised events
 }

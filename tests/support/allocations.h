@@ -1,6 +1,6 @@
 #pragma once
 
-/// Allocations made so far by the test program. The engine test program counts them in its own
-/// global operator new (steady_state_test.cpp), so steady-state tests of any file can compare two
-/// readings around a frame.
+/// Allocations made so far by the test program. The engine and simulation test programs count them in
+/// their own global operator new (support/allocations.cpp), so steady-state tests can compare two
+/// readings around a stretch of frames or ticks.
 long allocations_so_far();
