@@ -40,7 +40,10 @@ void Robot::prepare() {
     for (size_t i = 0; i < route_.size(); ++i) {
         const auto it = shifts_.find(static_cast<int32_t>(i));
         const int64_t shift = it == shifts_.end() ? 0 : it->second;
-        prepared_[i] = RoutePress{route_[i].start + shift, std::max<int64_t>(1, route_[i].hold)};
+        // Saturated: a file's route may hold any 64-bit values.
+        int64_t start = 0;
+        if (__builtin_add_overflow(route_[i].start, shift, &start)) start = shift > 0 ? INT64_MAX : INT64_MIN;
+        prepared_[i] = RoutePress{start, std::max<int64_t>(1, route_[i].hold)};
     }
     reset();
 }
@@ -51,13 +54,17 @@ void Robot::reset() {
 }
 
 // After input_for(T) of uninterrupted playback a press that began at s has s + hold - 1 - T ticks left,
-// and every later press replaced what the earlier ones left. Seeking reproduces exactly that, so a run
-// restarted from a snapshot at T replays the reference run.
+// and every later press replaced what the earlier ones left. Playback asks from tick 1, so a press
+// starting at 0 or before was never delivered. Seeking reproduces exactly that, so a run restarted from
+// a snapshot at T replays the reference run.
 void Robot::seek(int64_t tick) {
     reset();
     while (cursor_ < prepared_.size() && prepared_[cursor_].start <= tick) {
         const RoutePress& p = prepared_[cursor_];
-        hold_left_ = std::max<int64_t>(0, p.start + p.hold - tick - 1);
+        if (p.start >= 1) {
+            const int64_t since = tick - p.start;  // >= 0, and cannot overflow with start >= 1
+            hold_left_ = p.hold > since + 1 ? p.hold - since - 1 : 0;
+        }
         ++cursor_;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +95,10 @@ TEST(RobotSeek, ResumesExactlyLikeUninterruptedPlayback) {
         {{3, 4}, {8, 20}, {15, 2}, {15, 6}, {30, 1}, {31, 0}, {40, 12}},
         {{2, 50}, {10, 1}, {11, 9}, {20, 3}, {22, 30}},
         {{5, 1}, {6, 1}, {7, 1}, {8, 1}},
+        {{0, 17}, {40, 5}},  // playback asks from tick 1
+        {{-3, 10}, {0, 2}, {6, 3}},
+        {{5, std::numeric_limits<int64_t>::max()}},  // held to the end of time
+        {{std::numeric_limits<int64_t>::min(), 50}, {9, 2}},
     };
     constexpr int64_t END = 70;
     for (const InputRoute& route : routes) {
@@ -116,6 +122,10 @@ TEST(RobotShift, ShiftsMoveOnePressAndReplaceEachOther) {
     EXPECT_EQ(play(robot, 1, 45), expect(45, {{11, 27}, {39, 40}}));
     robot.set_shifts({});
     EXPECT_EQ(play(robot, 1, 45), play({{10, 17}, {40, 2}}, 45));
+    // A shift past the end of the 64-bit range saturates: the press never comes.
+    robot.set_route({{10, 17}});
+    robot.set_shift(0, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(play(robot, 1, 45), std::string(45, '.'));
     // Shifts keep the hold of at least one tick, and a shift for no press changes nothing.
     robot.set_route({{10, 0}});
     robot.set_shift(5, 100);
