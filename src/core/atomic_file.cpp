@@ -25,8 +25,7 @@ Clocks& clocks() {
 
 int64_t now_us() {
     if (clocks().monotonic_us) return clocks().monotonic_us();
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -55,6 +54,15 @@ bool write_steps(const fs::path& path, const Json& data, const AtomicFile::Valid
         return false;
     }
     const fs::path tmp = with_suffix(path, ".tmp");
+    const fs::path bak = with_suffix(path, ".bak");
+    // A good P.tmp beside a missing or bad P is a write cut off before its rename, and the newest good
+    // copy there is: it becomes the backup before the temporary name is written over.
+    if (FileOps::exists(tmp) && !readable_document(path, validate) && readable_document(tmp, validate)) {
+        if (const Status s = FileOps::rename(tmp, bak); !s.ok) {
+            log_warn("AtomicFile: cannot keep %s (%s)", tmp.string().c_str(), s.error.c_str());
+            return false;
+        }
+    }
     Result<FileWriter> opened = FileWriter::open(tmp);
     if (!opened.ok) {
         log_warn("AtomicFile: cannot open %s (%s)", tmp.string().c_str(), opened.error.c_str());
@@ -74,7 +82,6 @@ bool write_steps(const fs::path& path, const Json& data, const AtomicFile::Valid
         (void)FileOps::remove(tmp);
         return false;
     }
-    const fs::path bak = with_suffix(path, ".bak");
     if (FileOps::exists(path) && readable_document(path, validate)) {
         if (const Status s = FileOps::copy(path, bak); !s.ok) {
             log_warn("AtomicFile: cannot back up %s (%s)", path.string().c_str(), s.error.c_str());

@@ -110,7 +110,8 @@ TEST_F(AtomicFileTest, EachFailingStartKeepsItsOwnCorruptCopy) {
 TEST_F(AtomicFileTest, WriteUsesTabsAndSortedKeysAndKeepsThePreviousFile) {
     const Json first = Json::parse(R"({"z": 1, "a": {"y": [1.5, true], "b": "t"}})");
     ASSERT_TRUE(AtomicFile::write_json(p(), first));
-    EXPECT_EQ(slurp(p()), "{\n\t\"a\": {\n\t\t\"b\": \"t\",\n\t\t\"y\": [\n\t\t\t1.5,\n\t\t\ttrue\n\t\t]\n\t},\n\t\"z\": 1\n}");
+    EXPECT_EQ(slurp(p()),
+              "{\n\t\"a\": {\n\t\t\"b\": \"t\",\n\t\t\"y\": [\n\t\t\t1.5,\n\t\t\ttrue\n\t\t]\n\t},\n\t\"z\": 1\n}");
     EXPECT_EQ(files(), std::set<std::string>{"save.json"});
     ASSERT_TRUE(AtomicFile::write_json(p(), Json{{"n", 2}}));
     EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"n", 2}}));
@@ -146,12 +147,30 @@ TEST_F(AtomicFileTest, AFailedRenameLeavesTheFileAsItWas) {
     EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"v", "old"}}));
     EXPECT_EQ(AtomicFile::read_json(p(".bak")), (Json{{"v", "old"}}));
 
-    // With P gone and only the backup left, the backup is put back.
+    // With P gone and only the backup left, the backup is put back. (The failed write's P.tmp would
+    // otherwise be the newest good copy, and be kept.)
     fs::remove(p());
+    fs::remove(p(".tmp"));
     armed = true;
     EXPECT_FALSE(AtomicFile::write_json(p(), Json{{"v", "new"}}));
     EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"v", "old"}}));
     FileOps::set_fault_hook({});
+}
+
+TEST_F(AtomicFileTest, ADocumentReadFromTheTemporaryFileSurvivesAFailedWrite) {
+    // The first save was cut off before its rename: only P.tmp holds the document, and reading found it.
+    put(p(".tmp"), R"({"v": "recovered"})");
+    ASSERT_EQ(AtomicFile::read_json(p()), (Json{{"v", "recovered"}}));
+    // The next save fills the disk halfway through its text.
+    FileOps::set_fault_hook(
+        [this](FileOp op, const fs::path& f) { return op == FileOp::WRITE && f == p(".tmp") ? ENOSPC : 0; });
+    EXPECT_FALSE(AtomicFile::write_json(p(), Json{{"v", "new"}}));
+    FileOps::set_fault_hook({});
+    EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"v", "recovered"}}));
+    // A save that goes through keeps the recovered document as the backup.
+    EXPECT_TRUE(AtomicFile::write_json(p(), Json{{"v", "new"}}));
+    EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"v", "new"}}));
+    EXPECT_EQ(AtomicFile::read_json(p(".bak")), (Json{{"v", "recovered"}}));
 }
 
 TEST_F(AtomicFileTest, ABackupThatFailsHalfwayKeepsTheOldBackup) {
@@ -171,12 +190,13 @@ TEST_F(AtomicFileTest, OpenAndVerifyFailuresAreLoggedAndLeaveTheFile) {
     {
         LogCapture log;
         EXPECT_FALSE(AtomicFile::write_json(dir() / "no/such/settings.json", Json::object()));
-        EXPECT_TRUE(log.contains("AtomicFile: cannot open " + (dir() / "no/such/settings.json.tmp").string() +
-                                 " (not_found)"))
+        EXPECT_TRUE(
+            log.contains("AtomicFile: cannot open " + (dir() / "no/such/settings.json.tmp").string() + " (not_found)"))
             << log.text();
     }
     put(p(), R"({"v": "old"})");
-    FileOps::set_fault_hook([this](FileOp op, const fs::path& f) { return op == FileOp::READ && f == p(".tmp") ? EIO : 0; });
+    FileOps::set_fault_hook(
+        [this](FileOp op, const fs::path& f) { return op == FileOp::READ && f == p(".tmp") ? EIO : 0; });
     LogCapture log;
     EXPECT_FALSE(AtomicFile::write_json(p(), Json{{"v", "new"}}));
     EXPECT_TRUE(log.contains("AtomicFile: verify failed for " + p(".tmp").string())) << log.text();
