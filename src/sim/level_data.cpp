@@ -163,11 +163,14 @@ Status check_start_and_speeds(const Doc& doc) {
         }
         if (const Json* f = json_get(*start, "floor"); f && !is_finite_number(*f)) return Status::failure("non_finite");
     }
-    if (const Json* v = doc.get("start_x"); v && !is_finite_number(*v)) return Status::failure("non_finite");
+    const Json* sx0 = doc.get("start_x");
+    if (sx0 && !is_finite_number(*sx0)) return Status::failure("non_finite");
     const Json* fx = doc.get("finish_x");
     if (!fx || !fx->is_number()) return Status::failure("finish_x");
     if (!std::isfinite(as_double(*fx, 0.0))) return Status::failure("non_finite");
-    if (!(as_double(*fx, 0.0) > 0.0)) return Status::failure("finish_x");
+    // A finish at or behind the start would end the run in its first tick and count as a clear.
+    const double start_x = sx0 ? as_double(*sx0, 0.0) : 0.0;
+    if (!(as_double(*fx, 0.0) > std::max(0.0, start_x))) return Status::failure("finish_x");
 
     const Numbers sx = doc.numbers("speed_x");
     const Numbers sid = doc.numbers("speed_id");

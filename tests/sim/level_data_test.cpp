@@ -1,5 +1,7 @@
 #include "sim/level_data.h"
 
+#include "sim/sim.h"
+
 #include "base/log.h"
 #include "base/paths.h"
 
@@ -256,6 +258,7 @@ TEST(LevelDataLoad, RefusesMalformedLevelFiles) {
         const char* what;
         std::string body;
         const char* error;
+        bool with_finish = true;  // a finish at 1000 is added unless the body gives one
     };
     const std::string obj = R"("visuals": [1, 0, 0, 64, 64, 0, 0], )";
     const Case cases[] = {
@@ -269,7 +272,10 @@ TEST(LevelDataLoad, RefusesMalformedLevelFiles) {
         {"start mode", R"("start": {"mode": 8})", "start_mode"},
         {"start grav", R"("start": {"grav": 0})", "start_grav"},
         {"start grav text", R"("start": {"grav": "up"})", "start_grav"},
-        {"finish missing", R"("finish_x": null)", "finish_x"},
+        {"finish missing", R"("objects": [])", "finish_x", false},
+        {"finish null", R"("finish_x": null)", "finish_x"},
+        {"finish behind the start", R"("start_x": 2000, "finish_x": 1000)", "finish_x"},
+        {"finish at the start", R"("start_x": 1000, "finish_x": 1000)", "finish_x"},
         {"finish zero", R"("finish_x": 0)", "finish_x"},
         {"finish negative", R"("finish_x": -64.0)", "finish_x"},
         {"pad sub", R"("objects": [3, 5, 0, 0, 53.3, 8.5, 0, -1])", "object_sub"},
@@ -308,7 +314,7 @@ TEST(LevelDataLoad, RefusesMalformedLevelFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string text = "{" + c.body;
-        if (c.body.find("\"finish_x\"") == std::string::npos) text += ", \"finish_x\": 1000.0";
+        if (c.with_finish && c.body.find("\"finish_x\"") == std::string::npos) text += ", \"finish_x\": 1000.0";
         text += "}";
         const fs::path path = dir.write("bad" + std::to_string(n++) + ".json", text);
         LogCapture log;
@@ -316,11 +322,14 @@ TEST(LevelDataLoad, RefusesMalformedLevelFiles) {
         EXPECT_FALSE(level.ok);
         EXPECT_EQ(level.error, c.error);
         EXPECT_TRUE(log.contains("LevelData: bad level " + path.string() + " (" + c.error + ")")) << log.text();
-        // The builder's path reads the same document without refusing it.
+        // The builder's path reads the same document without refusing it, and a run over it stays
+        // defined (the sanitizer build checks every step).
         std::optional<Json> parsed = json_parse(text);
         ASSERT_TRUE(parsed.has_value());
         const LevelData lv = LevelData::from_dict(*parsed);
-        EXPECT_GE(lv.speed_x.size(), 1u);
+        Sim sim(&lv);
+        for (int t = 0; t < 600 && !sim.dead && !sim.finished; ++t) sim.step(t % 45 < 8, t % 45 == 0);
+        EXPECT_GE(sim.tick, 1);
     }
 }
 
@@ -332,7 +341,7 @@ TEST(LevelDataLoad, RefusesNonFiniteNumbers) {
         R"({"finish_x": 100, "objects": [5, 10, 0, 0, 64, 192, 1e300, -1]})",
         R"({"finish_x": 100, "speed_x": [0, 1e300], "speed_id": [1, 2]})",
         R"({"finish_x": 1e300})",
-        R"({"finish_x": 100, "start_x": 1e300})",
+        R"({"finish_x": 1e301, "start_x": 1e300})",
         R"({"finish_x": 100, "start": {"floor": 1e300}})",
         R"({"finish_x": 100, "gaps": [0, 1e300]})",
         R"({"finish_x": 100, "visuals": [1, 0, 0, 1e300, 64, 0, 0]})",
