@@ -90,7 +90,8 @@ TEST(SdlAudioDevice, FeedsTheMixToSdlsCallback) {
 }
 
 // The game's thread works the mixer hard while a real-time device mixes and streams decode on their
-// thread: run under the sanitizers, this is where a race or a use after free would show.
+// thread: this is where a use after free shows in the sanitizer build, and a race in a build with
+// -fsanitize=thread.
 TEST(AudioMixer, TakesCommandsFromTheGameWhileTheDeviceMixes) {
     auto device = std::make_unique<ThreadDevice>();
     ThreadDevice* out = device.get();
