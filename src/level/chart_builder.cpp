@@ -20,12 +20,27 @@ using sim::Tune;
 // A cube jump is followed for at most this many ticks (well past any landing).
 constexpr int JUMP_PROFILE_TICKS = 400;
 
+/// The fewest significant digits that read back to exactly `v`, as "d.ddde±x". The JSON writer's
+/// conversion is shortest in all but rare cases; a label must always be. Labels are made at build time
+/// only, so trying each precision in turn costs nothing that matters.
+std::string shortest_scientific(double v) {
+    char buf[40];
+    for (int digits = 1;; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+        for (char& c : buf) {
+            if (c == ',') c = '.';  // a decimal-comma locale; the reader below is locale-free
+        }
+        const std::optional<Json> back = json_parse(buf);
+        if (digits >= 17 || (back && back->is_number() && back->get<double>() == v)) return buf;
+    }
+}
+
 /// `v` as a plain decimal with at least one digit after the point, in the shortest digits that read
 /// back to the same double: "17.0", "2.25", "0.00001" (never an exponent).
 std::string decimal(double v) {
-    std::string s = format_double(v);
+    if (!std::isfinite(v)) return format_double(v);
+    std::string s = shortest_scientific(v);
     const size_t e = s.find('e');
-    if (e == std::string::npos) return s;  // already plain, or not finite
     const long exp = std::strtol(s.c_str() + e + 1, nullptr, 10);
     std::string digits = s.substr(0, e);
     const bool negative = !digits.empty() && digits[0] == '-';

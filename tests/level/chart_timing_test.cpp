@@ -119,6 +119,7 @@ TEST(ChartTiming, LabelsAreDecimalRealsWithADigitAfterThePoint) {
         {1.0 / 3.0, 2, "0.3333333333333333:2.0"},  // shortest text that reads back
         {1e-5, 1.5e-7, "0.00001:0.00000015"},      // never an exponent
         {1e20, 123456789012345678.0, "100000000000000000000.0:123456789012345680.0"},
+        {5181.8904166666935, -35.711083333332454, "5181.890416666693:-35.71108333333245"},  // 16 digits do
     };
     for (const Case& k : cases) EXPECT_EQ(c.label(k.bar, k.beat), k.text);
 }
