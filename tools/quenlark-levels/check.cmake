@@ -168,12 +168,35 @@ elseif(SCENARIO STREQUAL "failing")
   expect_rc(1)
   expect_output("LEVEL_ERROR fixture_no_finish: the written level does not read back \\(finish_x\\)")
   expect_build_files(fixture_error.json fixture_ok.json)
-  # A chart may change its id: the file is the document's id, not the chart's.
-  file(REMOVE "${_committed}")
-  run_tool(--level fixture_renamed)
+
+elseif(SCENARIO STREQUAL "renamed")
+  # A chart may change its id: the file is the document's id, not the chart's. An id that another chart
+  # is registered by is that chart's level: built alone, the renamed chart still leaves its file as it
+  # was, forced or not, and says so once.
+  fresh_res()
+  run_tool(--level fixture_moved)
   expect_rc(0)
-  expect_output("LEVEL 1/1 fixture_renamed -> fixture_error: ok")
-  expect_field("${_committed}" "fixture_error" id)
+  expect_output("LEVEL 1/1 fixture_moved -> fixture_moved_level: ok")
+  expect_output("fixture_moved +ok .* written")
+  expect_field("${SCRATCH}/res/levels/build/fixture_moved_level.json" "fixture_moved_level" id)
+  expect_build_files(fixture_moved_level.json fixture_ok.json)
+  set(_owned "${SCRATCH}/res/levels/build/fixture_error.json")
+  file(WRITE "${_owned}" "{\"committed\": true}\n")
+  foreach(_force "" --force)
+    run_tool(--level fixture_renamed ${_force})
+    expect_rc(1)
+    string(REGEX MATCHALL "LEVEL_ERROR[^\n]*" _errors "${OUT}")
+    if(NOT _errors STREQUAL
+       "LEVEL_ERROR fixture_renamed: level fixture_error belongs to chart fixture_error: nothing is written")
+      message(FATAL_ERROR "expected one LEVEL_ERROR line for the owned id (${_force}), got:\n${OUT}")
+    endif()
+    expect_output("fixture_renamed +FAILED .* kept")
+    file(READ "${_owned}" _kept)
+    if(NOT _kept STREQUAL "{\"committed\": true}\n")
+      message(FATAL_ERROR "--level fixture_renamed ${_force} replaced fixture_error's level:\n${_kept}")
+    endif()
+    expect_build_files(fixture_error.json fixture_moved_level.json fixture_ok.json)
+  endforeach()
 
 elseif(SCENARIO STREQUAL "bad_id")
   # An id that is no plain id never becomes a path.
@@ -194,20 +217,24 @@ elseif(SCENARIO STREQUAL "all")
   file(REMOVE "${SCRATCH}/res/levels/build/fixture_ok.json")
   run_tool(-j 3)
   expect_rc(1)
-  expect_output("LEVEL 5/5 ")
+  expect_output("LEVEL 6/6 ")
   expect_output("chart fixture_renamed also builds level fixture_error: neither is written")
   expect_output("chart fixture_error also builds level fixture_error: neither is written")
-  foreach(_line "fixture_bad_id +FAILED" "fixture_error +FAILED .* none" "fixture_no_finish +FAILED .* none"
-                "fixture_ok +ok .* written" "fixture_renamed +FAILED .* none")
+  # The owner builds the id beside it: the line above names it, and no second line says it again.
+  if(OUT MATCHES "belongs to chart")
+    message(FATAL_ERROR "the same conflict is reported twice:\n${OUT}")
+  endif()
+  foreach(_line "fixture_bad_id +FAILED" "fixture_error +FAILED .* none" "fixture_moved +ok .* written"
+                "fixture_no_finish +FAILED .* none" "fixture_ok +ok .* written" "fixture_renamed +FAILED .* none")
     expect_output("${_line}")
   endforeach()
-  expect_output("LEVELS FAILED: 4 of 5 levels")
+  expect_output("LEVELS FAILED: 4 of 6 levels")
   expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
-  expect_build_files(fixture_ok.json)
+  expect_build_files(fixture_moved_level.json fixture_ok.json)
   # Nor does --force write either of two charts that claim one id.
   run_tool(-j 3 --force)
   expect_rc(1)
-  expect_build_files(fixture_ok.json)
+  expect_build_files(fixture_moved_level.json fixture_ok.json)
 
 elseif(SCENARIO STREQUAL "svg")
   # The drawing of the fixture is the committed one; a failing chart's drawing marks its placed error
@@ -235,7 +262,7 @@ elseif(SCENARIO STREQUAL "usage")
       "-j|x|-j needs a whole number from 1, not x"
       "--level|--level needs a level id"
       "--level=|--level needs a level id"
-      "--level|nothing_here|no chart for level nothing_here \\(charts: fixture_bad_id, fixture_error, fixture_no_finish, fixture_ok"
+      "--level|nothing_here|no chart for level nothing_here \\(charts: fixture_bad_id, fixture_error, fixture_moved, fixture_no_finish, fixture_ok"
       "fixture_ok|unexpected argument fixture_ok"
       "--svg|out.svg|--svg draws one level: choose it with --level"
       "--check|--force|--check writes nothing"

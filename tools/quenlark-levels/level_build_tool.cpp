@@ -60,7 +60,7 @@ std::vector<std::string> validation_texts(const LevelOutcome& o, std::string_vie
 }  // namespace
 
 struct LevelBuildTool::Pending {
-    std::string text;             ///< the document as written
+    std::string text;              ///< the document as written
     std::optional<fs::path> temp;  ///< the temporary file, still to be renamed or removed
     bool readable = false;         ///< the text read back as a level
 };
@@ -107,7 +107,8 @@ void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validato
     out.warnings = chart->warnings;
     out.id = json_string(doc, "id", "");
     if (!is_plain_id(out.id)) {
-        out.errors.push_back("level id \"" + out.id + "\" is not a plain id ([a-z0-9_]+, at most 64): nothing is written");
+        out.errors.push_back("level id \"" + out.id +
+                             "\" is not a plain id ([a-z0-9_]+, at most 64): nothing is written");
         return;
     }
     Result<std::string> text = write_level_text(doc);
@@ -273,7 +274,8 @@ int LevelBuildTool::run() {
     }
 
     // Every job builds one level; a level's validation shares what is left of the job count.
-    const int jobs = options_.jobs > 0 ? options_.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int jobs =
+        options_.jobs > 0 ? options_.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const size_t workers = std::max<size_t>(1, level::worker_count(charts.size(), jobs));
     const int validator_threads = std::max(1, jobs / static_cast<int>(workers));
 
@@ -288,6 +290,8 @@ int LevelBuildTool::run() {
     });
 
     // Two charts that end with the same id would each replace the other's file: neither is written.
+    // A registered chart name is a level id, so a chart that ends with another chart's name would
+    // replace that chart's level, whether or not it is built in this run (--level): it is not written.
     std::map<std::string, std::vector<size_t>> by_id;
     for (size_t i = 0; i < outcomes_.size(); ++i) {
         if (!outcomes_[i].id.empty()) by_id[outcomes_[i].id].push_back(i);
@@ -297,10 +301,17 @@ int LevelBuildTool::run() {
         const size_t before = o.errors.size();
         bool conflict = false;
         if (!o.id.empty()) {
+            bool owner_named = false;  // the owner already builds the id here and is named above
             for (size_t j : by_id[o.id]) {
                 if (j == i) continue;
                 conflict = true;
-                o.errors.push_back("chart " + outcomes_[j].chart + " also builds level " + o.id + ": neither is written");
+                owner_named = owner_named || outcomes_[j].chart == o.id;
+                o.errors.push_back("chart " + outcomes_[j].chart + " also builds level " + o.id +
+                                   ": neither is written");
+            }
+            if (o.id != o.chart && registry_.has(o.id) && !owner_named) {
+                conflict = true;
+                o.errors.push_back("level " + o.id + " belongs to chart " + o.id + ": nothing is written");
             }
         }
         finish_file(o, pending[i], conflict);
