@@ -7,19 +7,45 @@
 #include "base/log.h"
 #include "base/paths.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
 using namespace quenlark;
 
+namespace {
+constexpr const char* USAGE =
+    "usage: quenlark-gen-beats <res-dir>\n"
+    "Writes the beat file of every level song into <res-dir>/audio/music/<id>.beats.json.\n";
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        log_error("usage: quenlark-gen-beats <res-dir>");
+    // One resource folder, and never an option taken for a folder name.
+    const char* res = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (arg.starts_with("-")) {
+            std::fprintf(stderr, "quenlark-gen-beats: unknown option \"%s\"\n%s", argv[i], USAGE);
+            return 2;
+        }
+        if (arg.empty() || res != nullptr) {
+            std::fprintf(stderr, "quenlark-gen-beats: unexpected argument \"%s\"\n%s", argv[i], USAGE);
+            return 2;
+        }
+        res = argv[i];
+    }
+    if (res == nullptr) {
+        std::fprintf(stderr, "quenlark-gen-beats: the resource folder is missing\n%s", USAGE);
         return 2;
     }
-    const fs::path dir = fs::path(argv[1]) / "audio" / "music";
+    const fs::path dir = fs::path(res) / "audio" / "music";
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
