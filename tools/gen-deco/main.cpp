@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int ATLAS_WIDTH = 1024;
 constexpr size_t MAX_THREADS = 4;  // the machine is shared; four cores keep a full run to seconds
-constexpr int PAD = 8;  // transparent px around every sprite: enough for four mipmap levels
+constexpr int PAD = 8;             // transparent px around every sprite: enough for four mipmap levels
 constexpr double EDGE_ALPHA_LIMIT = 4.0 / 255.0;
 const char* const PICTURE = "deco_atlas.png";
 
@@ -45,8 +46,8 @@ bool write_file(const fs::path& path, const std::string& bytes) {
 bool write_world(const World& world, const fs::path& res, const fs::path& preview_dir) {
     for (const Sprite& s : world.sprites) {
         // A sprite that is cut at its edge shows a hard line in the level; fade out inside it.
-        const double edge = s.art.edge_alpha(!(s.open_edges & TOP_EDGE), !(s.open_edges & BOTTOM_EDGE),
-                                             !(s.open_edges & SIDE_EDGES));
+        const double edge =
+            s.art.edge_alpha(!(s.open_edges & TOP_EDGE), !(s.open_edges & BOTTOM_EDGE), !(s.open_edges & SIDE_EDGES));
         if (edge > EDGE_ALPHA_LIMIT) {
             log_warn("GenDeco: %s/%s is cut at its edge (alpha %.3f)", world.id.c_str(), s.name.c_str(), edge);
         }
@@ -62,7 +63,8 @@ bool write_world(const World& world, const fs::path& res, const fs::path& previe
         log_error("GenDeco: %s does not pack (%s)", world.id.c_str(), packed.error.c_str());
         return false;
     }
-    Result<std::string> png = encode_png(packed.value.width, packed.value.height, compose_atlas(world.sprites, packed.value));
+    Result<std::string> png =
+        encode_png(packed.value.width, packed.value.height, compose_atlas(world.sprites, packed.value));
     Result<std::string> json = json_write(atlas_document(world, packed.value, PICTURE), {.indent = 2});
     if (!png.ok || !json.ok) {
         log_error("GenDeco: cannot encode %s (%s%s)", world.id.c_str(), png.error.c_str(), json.error.c_str());
@@ -94,24 +96,40 @@ bool write_world(const World& world, const fs::path& res, const fs::path& previe
 
 }  // namespace
 
+constexpr const char* USAGE = "usage: quenlark-gen-deco <res-dir> [--world <id>] [--preview <dir>]\n";
+
 int main(int argc, char** argv) {
     fs::path res, preview_dir;
     std::string only;
+    // A clear refusal; an option is never taken for the folder.
+    const auto refuse = [](const char* what, const char* arg) {
+        std::fprintf(stderr, "quenlark-gen-deco: %s \"%s\"\n%s", what, arg, USAGE);
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--world" && i + 1 < argc) {
-            only = argv[++i];
-        } else if (arg == "--preview" && i + 1 < argc) {
-            preview_dir = argv[++i];
-        } else if (res.empty() && !arg.starts_with("--")) {
-            res = arg;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (arg == "--world" || arg == "--preview") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-')
+                return refuse("missing value for", argv[i]);
+            if (arg == "--world") {
+                only = argv[++i];
+            } else {
+                preview_dir = argv[++i];
+            }
+        } else if (arg.empty() || arg[0] == '-') {
+            return refuse("unknown option", argv[i]);
+        } else if (!res.empty()) {
+            return refuse("unexpected argument", argv[i]);
         } else {
-            res.clear();
-            break;
+            res = arg;
         }
     }
     if (res.empty()) {
-        log_error("usage: quenlark-gen-deco <res-dir> [--world <id>] [--preview <dir>]");
+        std::fputs(USAGE, stderr);
         return 2;
     }
     std::vector<const WorldBuilder*> todo;
