@@ -83,6 +83,7 @@ void Node::attach(std::unique_ptr<Node> child, int index) {
     Node* raw = child.get();
     index = std::clamp(index, 0, child_count());
     raw->parent_ = this;
+    raw->refresh_freeing(freeing_);
     children_.insert(children_.begin() + index, std::move(child));
     if (tree_) {
         raw->propagate_enter(tree_);
@@ -101,6 +102,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     std::unique_ptr<Node> owned = std::move(children_[size_t(now)]);
     children_.erase(children_.begin() + now);
     owned->parent_ = nullptr;
+    owned->refresh_freeing(false);  // out of a queued subtree, it is no longer freed with it
     if (tree_) tree_->lists_dirty();
     return owned;
 }
@@ -142,6 +144,7 @@ Node* Node::find_child(std::string_view name, bool recursive) const {
 void Node::queue_free() {
     if (queued_free_) return;
     queued_free_ = true;
+    refresh_freeing(parent_ && parent_->freeing_);
     if (tree_) {
         tree_->enqueue_free(this);
     } else if (parent_) {
@@ -237,6 +240,13 @@ bool Node::can_process() const {
 void Node::refresh_pause(bool parent_always) {
     runs_when_paused_ = pause_mode_ == PauseMode::ALWAYS || (pause_mode_ == PauseMode::INHERIT && parent_always);
     for (auto& c : children_) c->refresh_pause(runs_when_paused_);
+}
+
+void Node::refresh_freeing(bool parent_freeing) {
+    const bool freeing = queued_free_ || parent_freeing;
+    if (freeing == freeing_) return;  // then the subtree below agrees already
+    freeing_ = freeing;
+    for (auto& c : children_) c->refresh_freeing(freeing);
 }
 
 void Node::mark_lists_dirty() const {

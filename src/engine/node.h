@@ -106,9 +106,13 @@ public:
     /// The first child with this name; with `recursive`, the first in pre-order among all descendants.
     Node* find_child(std::string_view name, bool recursive = false) const;
 
-    /// Frees the node at the end of the frame; until then it is skipped by processing and input.
+    /// Frees the node, and so its subtree, at the end of the frame. Until then the node and every
+    /// node under it (also one added later) are skipped by processing and input, and the work they
+    /// own (deferred calls, waits, timers, tweens) does not run.
     void queue_free();
-    bool is_queued_for_deletion() const { return queued_free_; }
+    /// True once this node or an ancestor is queued for freeing. A node taken out of the queued
+    /// subtree before the frame ends is no longer freed with it, and this turns false again.
+    bool is_queued_for_deletion() const { return freeing_; }
 
     // Groups: named sets of nodes, queried through the tree.
     void add_to_group(std::string_view group);
@@ -166,6 +170,7 @@ private:
     void propagate_ready();
     void propagate_exit();
     void refresh_pause(bool parent_always);
+    void refresh_freeing(bool parent_freeing);
     void mark_lists_dirty() const;
     /// Frees the queued nodes that were outside any tree (owned by a parent that is not in one).
     static void flush_orphan_frees();
@@ -182,7 +187,8 @@ private:
     bool process_on_ = false;
     bool input_on_ = false;
     bool unhandled_on_ = false;
-    bool queued_free_ = false;
+    bool queued_free_ = false;  // queue_free was called on this node itself
+    bool freeing_ = false;      // this node or an ancestor is queued: it goes at the frame's end
     bool ready_done_ = false;
 };
 

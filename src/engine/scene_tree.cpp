@@ -274,7 +274,7 @@ void SceneTree::process_nodes() {
     // skipped through their handles.
     for (size_t i = 0; i < process_list_.size(); ++i) {
         Node* n = process_list_[i].node.get();
-        if (!n || n->tree_ != this || n->queued_free_ || !n->process_on_ || !n->can_process()) continue;
+        if (!n || n->tree_ != this || n->freeing_ || !n->process_on_ || !n->can_process()) continue;
         n->process(dt);
     }
 }
@@ -282,7 +282,7 @@ void SceneTree::process_nodes() {
 bool SceneTree::input_pass(const std::vector<NodeHandle>& list, const InputEvent& event, bool unhandled) {
     for (size_t i = 0; i < list.size(); ++i) {
         Node* n = list[i].get();
-        if (!n || n->tree_ != this || n->queued_free_ || !n->can_process()) continue;
+        if (!n || n->tree_ != this || n->freeing_ || !n->can_process()) continue;
         if (unhandled ? (n->unhandled_on_ && n->unhandled_input(event)) : (n->input_on_ && n->input(event)))
             return true;
     }

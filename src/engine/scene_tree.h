@@ -36,8 +36,9 @@ struct TimerHandle {
 /// (frame waits, node processing in priority then tree order, timers, tweens, deferred calls and
 /// scene changes, frees), drawing by the renderer, finish_draw (end-of-drawing waits).
 ///
-/// Work bound to an owner node (deferred calls, waits, timers, tweens) is dropped when that node is
-/// destroyed; timers and tweens also stop while their owner cannot process.
+/// Work bound to an owner node (deferred calls, waits, timers, tweens) is dropped once that node is
+/// queued for freeing, by itself or with an ancestor, or destroyed; timers and tweens also stop while
+/// their owner cannot process.
 class SceneTree {
 public:
     SceneTree();

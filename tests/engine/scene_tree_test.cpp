@@ -1,6 +1,8 @@
 #include "engine/scene_tree.h"
 #include "probe_node.h"
 
+#include "engine/input_event.h"
+
 #include <gtest/gtest.h>
 
 namespace quenlark::engine {
@@ -143,11 +145,11 @@ TEST(SceneTree, NodeFreedDuringProcessingIsSkippedAndItsHandlesTurnNull) {
     SceneTree tree;
     ProbeNode* first = tree.root()->add_child(probe("first", &log));
     ProbeNode* victim = tree.root()->add_child(probe("victim", &log));
-    victim->add_child(probe("child", &log));
+    ProbeNode* child = victim->add_child(probe("child", &log));  // goes with the victim
     ProbeNode* dropped = tree.root()->add_child(probe("dropped", &log));
-    for (ProbeNode* n : {first, victim, dropped}) n->set_process(true);
+    for (ProbeNode* n : {first, victim, child, dropped}) n->set_process(true);
     Weak<ProbeNode> weak_victim(victim);
-    NodeHandle child_handle = victim->child(0)->handle();
+    NodeHandle child_handle = child->handle();
     first->on_process = [&] {
         victim->queue_free();
         // Removed and destroyed outright in the middle of the pass: must be skipped, not touched.
@@ -165,6 +167,67 @@ TEST(SceneTree, NodeFreedDuringProcessingIsSkippedAndItsHandlesTurnNull) {
     Node* fresh = tree.root()->add_child(std::make_unique<Node>("fresh"));
     EXPECT_EQ(weak_victim.get(), nullptr);
     EXPECT_NE(fresh->handle(), weak_victim.handle());
+}
+
+// Closing a panel by freeing its root: nothing under it may act again before it goes, while a node
+// taken out of it first carries on.
+TEST(SceneTree, EverythingUnderAQueuedNodeIsSkippedUnlessTakenOutBeforeTheFrameEnds) {
+    Log log;
+    SceneTree tree;
+    ProbeNode* panel = tree.root()->add_child(probe("panel", &log));
+    ProbeNode* button = panel->add_child(probe("button", &log));
+    ProbeNode* deep = button->add_child(probe("deep", &log));
+    ProbeNode* kept = panel->add_child(probe("kept", &log));
+    ProbeNode* row = kept->add_child(probe("row", &log));
+    ProbeNode* closer = tree.root()->add_child(probe("closer", &log));  // later in the tree: hears events first
+    for (ProbeNode* n : {button, deep, kept, row}) {
+        n->set_process(true);
+        n->set_process_input(true);
+        n->set_process_unhandled_input(true);
+    }
+    closer->set_process_input(true);
+    closer->on_input = [&](const InputEvent&) {
+        panel->queue_free();
+        return false;  // the event goes on to the nodes under the panel
+    };
+    tree.advance(FRAME);  // frame 1
+
+    float slid = 0;
+    tree.create_tween(deep).property(&slid, 1.0f, 0.1);
+    tree.start_timer(button, 0.0, [&] { log.push_back("timer:button"); });
+    tree.after_frames(deep, 1, [&] { log.push_back("wait:deep"); });
+    tree.call_deferred(button, [&] { log.push_back("deferred:button"); });
+    tree.start_timer(row, 0.0, [&] { log.push_back("timer:row"); });
+    log.clear();
+
+    tree.begin_frame(tree.frame_time_us() + 16667);  // frame 2
+    tree.route_input(InputEvent::make_key(Key::ESCAPE, true));
+    EXPECT_EQ(log, Log{"input:closer"});
+    EXPECT_TRUE(deep->is_queued_for_deletion());
+    ProbeNode* late = panel->add_child(probe("late", &log));  // added under the queued panel
+    late->set_process(true);
+    EXPECT_TRUE(late->is_queued_for_deletion());
+    std::unique_ptr<Node> held = panel->remove_child(kept);  // taken out: no longer freed with the panel
+    EXPECT_FALSE(row->is_queued_for_deletion());
+    tree.root()->add_child(std::move(held));
+    log.clear();
+    tree.route_input(InputEvent::make_key(Key::ESCAPE, false));
+    EXPECT_EQ(only(log, "input"), (Log{"row", "kept", "closer"}));
+    EXPECT_EQ(only(log, "unhandled"), (Log{"row", "kept"}));
+
+    log.clear();
+    tree.process_frame();
+    EXPECT_EQ(log,
+              (Log{"process:kept", "process:row", "timer:row", "exit:late", "exit:deep", "exit:button", "exit:panel"}));
+    EXPECT_EQ(slid, 0.0f);
+
+    // A draw wait queues a node; a later draw wait of a node under it does not run.
+    log.clear();
+    tree.after_draw(nullptr, [&] { kept->queue_free(); });
+    tree.after_draw(row, [&] { log.push_back("drawn:row"); });
+    tree.finish_draw();
+    tree.advance(FRAME);
+    EXPECT_EQ(log, (Log{"exit:row", "exit:kept"}));
 }
 
 TEST(SceneTree, PauseStopsPausableNodesAndKeepsAlwaysNodesRunning) {
