@@ -86,7 +86,13 @@ TEST(SdlAudioDevice, FeedsTheMixToSdlsCallback) {
     std::vector<float> out(frames * 2);
     std::memcpy(out.data(), raw.data(), frames * 8);
     // The right side: the hum at 0.25 under the song's 882 Hz at 0.25, so it never drops below zero.
-    EXPECT_NEAR(mean(out, static_cast<int64_t>(frames) - 2048, static_cast<int64_t>(frames), 1), 0.25, 0.02);
+    // The file starts with silence until the first commands reach the mix, and ends with the fade and
+    // the silent blocks the device played while the mixer closed (longer on a loaded machine): the
+    // last 2048 frames before that tail are measured.
+    auto end = static_cast<int64_t>(frames);
+    while (end >= 2048 + 128 && mean(out, end - 128, end, 1) < 0.2) end -= 128;
+    ASSERT_GE(end, 2048);
+    EXPECT_NEAR(mean(out, end - 2048, end, 1), 0.25, 0.02);
 }
 
 // The game's thread works the mixer hard while a real-time device mixes and streams decode on their
