@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace quenlark::engine {
 namespace {
 
@@ -80,6 +84,65 @@ TEST(CpuParticles, SteadyEmissionSpreadsBirthsAndRunAheadStartsInFullFlow) {
     ahead->preprocess = 1.5f;
     ahead->restart();
     EXPECT_EQ(ahead->alive_count(), 10);
+}
+
+// Turning emission back on after a pause picks up the flow as a restart would: births staggered from
+// the moment it resumes, each new particle young. Ages are read through an alpha ramp of 1 - age/life.
+TEST(CpuParticles, ResumingEmissionAfterAPauseFlowsAsAfterARestart) {
+    struct Case {
+        const char* name;
+        int amount;
+        float lifetime, explosiveness, off_seconds;
+        double same_after;  // seconds after resuming from which both match (survivors of a short pause gone)
+    };
+    const Case cases[] = {
+        {"long pause", 4, 1.0f, 0.0f, 10.0f, 0.0},
+        {"pause of a minute, short lives", 6, 0.5f, 0.0f, 60.0f, 0.0},
+        {"half explosive", 5, 0.8f, 0.5f, 3.0f, 0.0},
+        {"all at once", 8, 0.6f, 1.0f, 2.0f, 0.0},
+        {"pause shorter than a life", 10, 1.0f, 0.0f, 0.5f, 1.0},
+    };
+    constexpr double FRAME = 0.017;  // off the birth spacings, so no birth lands on a frame boundary
+    auto make = [](const Case& c) {
+        auto p = std::make_unique<CpuParticles>();
+        p->amount = c.amount;
+        p->lifetime = c.lifetime;
+        p->explosiveness = c.explosiveness;
+        p->gravity = {0, 0};
+        p->color_ramp.add(0, {1, 1, 1, 1}).add(1, {1, 1, 1, 0});
+        return p;
+    };
+    auto alphas = [](const CpuParticles& p) {
+        std::vector<float> a;
+        for (const Instance& in : p.instances()) a.push_back(in.color.a);
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto resumed = make(c);
+        resumed->restart();
+        for (double t = 0; t < 2 * c.lifetime; t += FRAME) resumed->advance(FRAME);
+        resumed->set_emitting(false);
+        for (double t = 0; t < c.off_seconds; t += FRAME) resumed->advance(FRAME);
+        resumed->set_emitting(true);
+        auto fresh = make(c);
+        fresh->restart();
+        for (double t = FRAME; t < 2 * c.lifetime; t += FRAME) {
+            resumed->advance(FRAME);
+            fresh->advance(FRAME);
+            SCOPED_TRACE(t);
+            std::vector<float> got = alphas(*resumed), want = alphas(*fresh);
+            bool young = std::all_of(got.begin(), got.end(), [](float a) { return a > 0; });
+            bool same = got.size() == want.size();
+            for (size_t i = 0; same && i < got.size(); ++i) same = std::abs(got[i] - want[i]) < 1e-3f;
+            EXPECT_TRUE(young) << "a particle was born at or past the end of its life";
+            if (t < c.same_after) same = true;
+            EXPECT_TRUE(same) << got.size() << " alive, " << want.size() << " after a restart";
+            if (!young || !same) break;  // one frame tells; the rest would repeat it
+        }
+        EXPECT_TRUE(resumed->is_emitting());
+    }
 }
 
 TEST(CpuParticles, RingEmissionAndRadialPullStayOnTheStretchedRing) {

@@ -242,12 +242,38 @@ void CpuParticles::restart() {
     int n = std::max(0, amount);
     particles_.assign(size_t(n), P{});
     next_birth_.assign(size_t(n), 0.0);
-    float spacing = n > 0 ? lifetime * (1.0f - std::clamp(explosiveness, 0.0f, 1.0f)) / float(n) : 0;
+    birth_order_.assign(size_t(n), 0);
+    float spacing = birth_spacing();
     for (int i = 0; i < n; ++i) next_birth_[i] = double(i) * spacing;
     time_ = 0;
     emitting_ = true;
     for (float t = 0; t < preprocess; t += PREPROCESS_STEP) step(std::min(PREPROCESS_STEP, preprocess - t));
     refresh();
+}
+
+void CpuParticles::set_emitting(bool on) {
+    bool resuming = on && !emitting_;
+    emitting_ = on;
+    if (!resuming) return;
+    // Births kept their old times through the pause; left there, every dead slot would be due at once.
+    // Pending births keep their order and are spaced from now; none moves earlier (a slot still alive
+    // keeps its particle's full life), and spent one-shot slots stay spent.
+    birth_order_.clear();
+    for (uint32_t i = 0; i < next_birth_.size(); ++i)
+        if (std::isfinite(next_birth_[i])) birth_order_.push_back(i);
+    std::sort(birth_order_.begin(), birth_order_.end(), [&](uint32_t a, uint32_t b) {
+        return next_birth_[a] != next_birth_[b] ? next_birth_[a] < next_birth_[b] : a < b;
+    });
+    float spacing = birth_spacing();
+    for (size_t k = 0; k < birth_order_.size(); ++k) {
+        double& at = next_birth_[birth_order_[k]];
+        at = std::max(at, time_ + double(k) * spacing);
+    }
+}
+
+float CpuParticles::birth_spacing() const {
+    size_t n = particles_.size();
+    return n > 0 ? lifetime * (1.0f - std::clamp(explosiveness, 0.0f, 1.0f)) / float(n) : 0;
 }
 
 void CpuParticles::advance(double dt) {
@@ -300,7 +326,8 @@ void CpuParticles::step(float h) {
         }
         if (!p.alive && emitting_ && time_ >= next_birth_[i]) {
             spawn(p);
-            p.age = float(time_ - next_birth_[i]);
+            // Born inside this step: never older than the step or than its own life.
+            p.age = float(std::min({time_ - next_birth_[i], double(h), double(p.life)}));
             next_birth_[i] = one_shot ? std::numeric_limits<double>::infinity() : next_birth_[i] + lifetime;
         }
         if (!p.alive) continue;

@@ -189,7 +189,9 @@ public:
 
     /// Starts emitting from the beginning (runs `preprocess` ahead).
     void restart();
-    void set_emitting(bool on) { emitting_ = on; }
+    /// Turning emission back on staggers the pending births from now, as restart() does, so a pause
+    /// resumes as a steady flow (the live particles carry on; nothing is run ahead).
+    void set_emitting(bool on);
     bool is_emitting() const { return emitting_; }
     /// Moves the particles on by dt seconds and refreshes the batch.
     void advance(double dt);
@@ -212,10 +214,12 @@ private:
     void step(float h);
     void spawn(P& p);
     void refresh();
+    float birth_spacing() const;
     float rnd() { return float(rng_.next_double()); }
 
     std::vector<P> particles_;
     std::vector<double> next_birth_;
+    std::vector<uint32_t> birth_order_;  // scratch for set_emitting, sized at restart
     double time_ = 0;
     bool emitting_ = false;
     int alive_ = 0;
