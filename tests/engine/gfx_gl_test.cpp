@@ -1,5 +1,5 @@
-// The OpenGL backend under a real context (Xvfb in CI): pixels as captured, every shader file of the
-// resource tree compiling, and the demo scene against its golden image.
+// The OpenGL backend under a real context (Xvfb in CI): pixels as captured, GPU names given back,
+// every shader file of the resource tree compiling, and the demo scene against its golden image.
 
 #include "demo_scene.h"
 
@@ -12,6 +12,7 @@
 
 #include "base/paths.h"
 
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,6 +174,28 @@ TEST_F(GlTest, PointLightsBrightenWhatTheyReachOnly) {
     EXPECT_NEAR(channel(img, 100, 50, 0), 191, 2);  // 0.25 + 0.25 * 1 * 2
     EXPECT_NEAR(channel(img, 100, 50, 2), 64, 1);
     EXPECT_NEAR(channel(img, 300, 50, 0), 64, 1);
+}
+
+TEST_F(GlTest, ADestroyedInstanceBatchGivesBackItsBufferAndVertexArray) {
+    auto is_buffer = reinterpret_cast<PFNGLISBUFFERPROC>(window_->gl_proc_address("glIsBuffer"));
+    auto is_vertex_array = reinterpret_cast<PFNGLISVERTEXARRAYPROC>(window_->gl_proc_address("glIsVertexArray"));
+    ASSERT_TRUE(is_buffer && is_vertex_array);
+    struct Batch : CanvasItem {
+        InstanceBuffer instances;
+        void render(RenderContext& ctx) const override { ctx.draw_instances(instances, 1, nullptr); }
+    };
+    CanvasLayer* l = layer();
+    auto made = std::make_unique<Batch>();
+    made->instances.edit().push_back(Instance::of(Transform2D::from_parts({0, 0}, 0, {10, 10})));
+    Batch* batch = l->add_child(std::move(made));
+    render();
+    const InstanceBuffer::Gpu names = batch->instances.gpu();
+    ASSERT_TRUE(is_buffer(names.buffer));
+    ASSERT_TRUE(is_vertex_array(names.vao));
+    l->remove_child(batch).reset();
+    render();  // the backend deletes the names given back since its last frame
+    EXPECT_FALSE(is_buffer(names.buffer));
+    EXPECT_FALSE(is_vertex_array(names.vao));
 }
 
 TEST_F(GlTest, EveryShaderInTheResourceTreeCompiles) {

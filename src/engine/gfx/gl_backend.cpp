@@ -140,9 +140,11 @@ void GlBackend::drain_releases() {
     if (r.generation != generation_) return;
     if (!r.textures.empty()) gl.DeleteTextures(GLsizei(r.textures.size()), r.textures.data());
     if (!r.buffers.empty()) gl.DeleteBuffers(GLsizei(r.buffers.size()), r.buffers.data());
+    if (!r.vertex_arrays.empty()) gl.DeleteVertexArrays(GLsizei(r.vertex_arrays.size()), r.vertex_arrays.data());
     for (uint32_t p : r.programs) gl.DeleteProgram(p);
     r.textures.clear();
     r.buffers.clear();
+    r.vertex_arrays.clear();
     r.programs.clear();
 }
 

@@ -23,4 +23,8 @@ void release_gpu_buffer(uint32_t id, uint64_t generation) {
     if (generation == gpu_releases().generation) gpu_releases().buffers.push_back(id);
 }
 
+void release_gpu_vertex_array(uint32_t id, uint64_t generation) {
+    if (generation == gpu_releases().generation) gpu_releases().vertex_arrays.push_back(id);
+}
+
 }  // namespace quenlark::engine

@@ -7,6 +7,7 @@ namespace quenlark::engine {
 
 InstanceBuffer::~InstanceBuffer() {
     if (gpu_.buffer) release_gpu_buffer(gpu_.buffer, gpu_.generation);
+    if (gpu_.vao) release_gpu_vertex_array(gpu_.vao, gpu_.generation);
 }
 
 size_t RenderFrame::draw_count() const {
