@@ -273,6 +273,16 @@ TEST(CanvasScene, EachScreenReadingDrawSeesAFreshCopyOfWhatCameBefore) {
     EXPECT_EQ(types, want);
     EXPECT_TRUE(f.commands[1].copy_mipmaps);
     EXPECT_EQ(f.commands[1].copy_rect, (Rect2{0, 0, 1280, 720}));
+
+    // The clear comes before everything: a reader that draws first gets a copy of it, not whatever the
+    // screen texture held from the last frame.
+    Scene first;
+    Box* r0 = add_box(*first.layer(-1));
+    r0->material = reader;
+    add_box(*first.layer(0));
+    types.clear();
+    for (const DrawCommand& c : first.render().commands) types.push_back(c.type);
+    EXPECT_EQ(types, (std::vector<T>{T::COPY_SCREEN, T::DRAW, T::DRAW}));
 }
 
 TEST(CanvasScene, AScreenCopyNodeCopiesItsRectInTargetPixels) {

@@ -156,6 +156,13 @@ TEST_F(GlTest, ScreenReadsSeeEverythingDrawnBeforeThem) {
     EXPECT_EQ(channel(img, 70, 70, 1), 0);
     EXPECT_EQ(channel(img, 20, 120, 0), 255);
     EXPECT_EQ(channel(img, 20, 20, 1), 255);
+
+    // Next frame a mirror draws first: it sees the clear, not the green left in the last frame's copy.
+    layers_.clear();
+    list_.clear();
+    rect(*layer(), {0, 50, 40, 40}, {1, 1, 1, 1})->material = mirror;
+    img = render();
+    EXPECT_EQ(channel(img, 20, 70, 1), 0);
 }
 
 TEST_F(GlTest, PointLightsBrightenWhatTheyReachOnly) {

@@ -28,7 +28,7 @@ void FrameBuilder::begin(Vec2 target_size, const Color& clear, float time) {
     const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Vec2& c : corners) frame_.vertices.push_back({c, c, {1, 1, 1, 1}});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) frame_.indices.push_back(i);
-    drawn_since_copy_ = false;
+    drawn_since_copy_ = true;  // the clear: a first screen reader copies it, not the last frame's copy
     last_mergeable_ = false;
 }
 

@@ -158,7 +158,7 @@ public:
                        const Color& modulate, const void* source);
     void copy_screen(const Rect2& rect, bool mipmaps, const void* source);
 
-    /// True once anything was drawn since the last screen copy.
+    /// True once anything was drawn since the last screen copy; the frame's clear counts as drawn.
     bool drawn_since_copy() const { return drawn_since_copy_; }
 
 private:
