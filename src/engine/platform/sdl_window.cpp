@@ -10,8 +10,9 @@ namespace {
 
 class SdlWindow final : public Window {
 public:
+    // Opens windowed: the config's mode is applied through set_mode.
     SdlWindow(SDL_Window* window, SDL_GLContext context, const WindowConfig& config)
-        : window_(window), context_(context), mode_(config.mode) {
+        : window_(window), context_(context), mode_(WindowMode::WINDOWED) {
         set_vsync(config.vsync);
     }
     ~SdlWindow() override {
@@ -112,11 +113,9 @@ Result<std::unique_ptr<Window>> open_gl_window(const WindowConfig& config) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, config.msaa_samples);
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    // Made hidden and windowed; shown once its mode is set (below).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (config.mode == WindowMode::FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN;
-    if (config.mode == WindowMode::BORDERLESS) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           config.size.x, config.size.y, flags);
     if (!window) {
@@ -132,7 +131,12 @@ Result<std::unique_ptr<Window>> open_gl_window(const WindowConfig& config) {
         return Result<std::unique_ptr<Window>>::failure("no_gl_context");
     }
     SDL_GL_MakeCurrent(window, context);
-    return Result<std::unique_ptr<Window>>::success(std::make_unique<SdlWindow>(window, context, config));
+    auto made = std::make_unique<SdlWindow>(window, context, config);
+    // A full-screen flag at creation would take SDL's mode nearest the window size; set_mode takes the
+    // desktop's, as a later switch does. On a hidden window SDL keeps the mode until it is shown.
+    if (config.mode != WindowMode::WINDOWED) (void)made->set_mode(config.mode);
+    if (!config.hidden) SDL_ShowWindow(window);
+    return Result<std::unique_ptr<Window>>::success(std::move(made));
 }
 
 }  // namespace quenlark::engine
