@@ -10,6 +10,7 @@
 #include "engine/platform/image_codec.h"
 #include "engine/window.h"
 
+#include "base/log.h"
 #include "base/paths.h"
 
 #include <GL/glcorearb.h>
@@ -41,6 +42,12 @@ protected:
     }
     void SetUp() override {
         if (!backend_) GTEST_SKIP() << "no OpenGL 3.3 context (no display?)";
+    }
+    // A new window, context and backend, as after a context loss or a re-created window: nothing
+    // uploaded to the old context exists on the new one.
+    static void reopen() {
+        TearDownTestSuite();
+        SetUpTestSuite();
     }
 
     CanvasLayer* layer(int index = 0) {
@@ -138,6 +145,44 @@ TEST_F(GlTest, SamplingChangesKeepTheUploadedPixels) {
     tex->set_options(o);
     Image img = render();
     EXPECT_EQ(channel(img, 8, 8, 0), 255);
+}
+
+TEST_F(GlTest, ANewContextUploadsTexturesAgainOrRefusesThoseWithoutPixels) {
+    viewport_.clear_color = {0, 0, 0, 1};
+    CanvasLayer* l = layer();
+    rect(*l, {0, 0, 10, 10}, {1, 0, 0, 1});  // untextured: samples the white texture
+    auto sprite_at = [&](float x, std::shared_ptr<Texture> tex) {
+        auto s = std::make_unique<Sprite>();
+        s->set_texture(std::move(tex));
+        s->set_centered(false);
+        s->position = {x, 0};
+        l->add_child(std::move(s));
+    };
+    TextureOptions keep;
+    keep.keep_image = true;
+    sprite_at(20, Texture::from_image(Image::filled(8, 8, {0, 1, 0, 1}), keep));
+    auto dropped = Texture::from_image(Image::filled(8, 8, {0, 0, 1, 1}));
+    sprite_at(40, dropped);
+    Image img = render();
+    EXPECT_EQ(channel(img, 5, 5, 0), 255);
+    EXPECT_EQ(channel(img, 25, 5, 1), 255);
+    EXPECT_EQ(channel(img, 45, 5, 2), 255);
+    ASSERT_TRUE(dropped->image().empty());
+
+    reopen();
+    ASSERT_TRUE(backend_);
+    LogCapture log;
+    render();
+    img = render();
+    EXPECT_EQ(channel(img, 5, 5, 0), 255);
+    EXPECT_EQ(channel(img, 25, 5, 1), 255);
+    // The dropped texture draws as a missing one does, white, instead of as undefined storage.
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(channel(img, 45, 5, c), 255) << "channel " << c;
+    const std::string warning = "GlBackend: texture made in memory (8x8) has no pixels left";
+    std::string text = log.text();
+    size_t first = text.find(warning);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(warning, first + 1), std::string::npos) << "warned more than once:\n" << text;
 }
 
 TEST_F(GlTest, ScreenReadsSeeEverythingDrawnBeforeThem) {

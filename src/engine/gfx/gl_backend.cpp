@@ -183,8 +183,26 @@ void GlBackend::ensure_targets(int w, int h) {
     make_target(screen_, w, h, true);
 }
 
+// A texture made on an older context whose pixels were dropped after that upload: a new one
+// would hold undefined storage (zeros on Mesa), so it is refused instead.
+bool lost_on_this_context(const Texture& tex, uint64_t generation) {
+    const Texture::Gpu& g = tex.gpu();
+    return g.id && g.generation != generation && tex.image().empty() && tex.width() > 0 && tex.height() > 0;
+}
+
 void GlBackend::bind_texture(int unit, const Texture* tex) {
     if (!tex) tex = Texture::white().get();
+    if (tex != Texture::white().get() && lost_on_this_context(*tex, generation_)) {
+        Texture::Gpu& lost = tex->gpu();
+        if (!lost.lost_warned) {
+            log_warn(
+                "GlBackend: texture %s (%dx%d) has no pixels left to upload to a new context; it draws as a "
+                "missing texture (keep_image keeps them)",
+                tex->path().empty() ? "made in memory" : tex->path().c_str(), tex->width(), tex->height());
+            lost.lost_warned = true;
+        }
+        tex = Texture::white().get();
+    }
     Texture::Gpu& g = tex->gpu();
     gl.ActiveTexture(GL_TEXTURE0 + unit);
     if (g.id && g.generation != generation_) g = Texture::Gpu{};  // made on an older context

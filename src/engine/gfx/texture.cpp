@@ -43,7 +43,9 @@ Result<std::shared_ptr<Texture>> Texture::load(std::string_view path, TextureOpt
     if (!bytes) return R::failure("texture_missing");
     Result<Image> img = ends_with_ci(path, ".svg") ? rasterize_svg(*bytes, 0, 0) : decode_image(*bytes);
     if (!img.ok) return R::failure("texture_bad");
-    return R::success(from_image(std::move(img.value), options));
+    std::shared_ptr<Texture> tex = from_image(std::move(img.value), options);
+    tex->path_ = std::string(path);
+    return R::success(std::move(tex));
 }
 
 Result<std::shared_ptr<Texture>> Texture::from_svg(std::string_view svg, int width, int height,
@@ -55,7 +57,13 @@ Result<std::shared_ptr<Texture>> Texture::from_svg(std::string_view svg, int wid
 }
 
 const std::shared_ptr<Texture>& Texture::white() {
-    static const std::shared_ptr<Texture> tex = from_image(Image::filled(1, 1, {1, 1, 1, 1}), {});
+    // Its four bytes stay in memory, so a later context can upload it again: every untextured draw
+    // samples it.
+    static const std::shared_ptr<Texture> tex = [] {
+        TextureOptions options;
+        options.keep_image = true;
+        return from_image(Image::filled(1, 1, {1, 1, 1, 1}), options);
+    }();
     return tex;
 }
 

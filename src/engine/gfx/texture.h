@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace quenlark::engine {
@@ -17,7 +18,9 @@ struct TextureOptions {
     TextureFilter filter = TextureFilter::LINEAR;
     TextureWrap wrap = TextureWrap::CLAMP;
     bool mipmaps = false;
-    /// Keep the pixels in memory after the upload, for textures that are changed in place later.
+    /// Keep the pixels in memory after the upload, for textures that are changed in place later or
+    /// must draw on a GL context made after their first upload (without them, that context refuses
+    /// the texture).
     bool keep_image = false;
 };
 
@@ -37,13 +40,16 @@ public:
     /// SVG text rasterised at width x height pixels; fails with "svg_bad".
     static Result<std::shared_ptr<Texture>> from_svg(std::string_view svg, int width, int height,
                                                      TextureOptions options = {});
-    /// A 1 x 1 white texture: what untextured drawing samples.
+    /// A 1 x 1 white texture: what untextured drawing samples. It keeps its pixels, so any context
+    /// can upload it.
     static const std::shared_ptr<Texture>& white();
 
     int width() const { return width_; }
     int height() const { return height_; }
     Vec2 size() const { return {float(width_), float(height_)}; }
     const TextureOptions& options() const { return options_; }
+    /// The resource path it was loaded from; empty for textures made in memory.
+    const std::string& path() const { return path_; }
     void set_options(const TextureOptions& options);
 
     /// Replaces the whole picture (any size); the next draw uploads it.
@@ -61,6 +67,7 @@ public:
         bool needs_full = true;   // storage (re)created
         bool params_dirty = true;
         int dirty_x0 = 0, dirty_y0 = 0, dirty_x1 = 0, dirty_y1 = 0;  // empty when x1 <= x0
+        bool lost_warned = false;  // a newer context met it without pixels, and that was logged
     };
     Gpu& gpu() const { return gpu_; }
     /// Called by the backend after the upload; drops the pixels unless they are to be kept.
@@ -72,6 +79,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     TextureOptions options_;
+    std::string path_;
     mutable Gpu gpu_;
 };
 
