@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace quenlark::engine {
 namespace {
@@ -183,6 +184,65 @@ TEST_F(GlTest, ANewContextUploadsTexturesAgainOrRefusesThoseWithoutPixels) {
     size_t first = text.find(warning);
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find(warning, first + 1), std::string::npos) << "warned more than once:\n" << text;
+}
+
+TEST_F(GlTest, AFrameDrawsRightWhateverStateAnotherGlUserLeft) {
+    auto proc = [](const char* name) { return window_->gl_proc_address(name); };
+    auto enable = reinterpret_cast<PFNGLENABLEPROC>(proc("glEnable"));
+    auto disable = reinterpret_cast<PFNGLDISABLEPROC>(proc("glDisable"));
+    auto cull_face = reinterpret_cast<PFNGLCULLFACEPROC>(proc("glCullFace"));
+    auto color_mask = reinterpret_cast<PFNGLCOLORMASKPROC>(proc("glColorMask"));
+    auto blend_equation = reinterpret_cast<PFNGLBLENDEQUATIONPROC>(proc("glBlendEquation"));
+    auto scissor = reinterpret_cast<PFNGLSCISSORPROC>(proc("glScissor"));
+    ASSERT_TRUE(enable && disable && cull_face && color_mask && blend_equation && scissor);
+
+    CanvasLayer* l = layer();
+    rect(*l, {0, 0, 40, 20}, {1, 0, 0, 1});
+    rect(*l, {0, 0, 20, 20}, {0, 1, 0, 0.5f});  // blended over the red
+    // What a 3D pass or an overlay might leave behind, and how to put it back for the next case.
+    struct Case {
+        const char* left;
+        std::function<void()> leave, undo;
+    };
+    const Case cases[] = {
+        {"blending off", [&] { disable(GL_BLEND); }, [&] { enable(GL_BLEND); }},
+        {"max blending", [&] { blend_equation(GL_MAX); }, [&] { blend_equation(GL_FUNC_ADD); }},
+        {"every face culled", [&] { enable(GL_CULL_FACE), cull_face(GL_FRONT_AND_BACK); },
+         [&] { disable(GL_CULL_FACE), cull_face(GL_BACK); }},
+        {"colour writes off", [&] { color_mask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); },
+         [&] { color_mask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); }},
+        {"a scissor box", [&] { enable(GL_SCISSOR_TEST), scissor(0, 0, 1, 1); }, [&] { disable(GL_SCISSOR_TEST); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        viewport_.clear_color = {0, 0, 1, 1};
+        render();
+        c.leave();
+        viewport_.clear_color = {0, 0, 0.5f, 1};  // a frame that writes nothing still shows the last one
+        Image img = render();
+        c.undo();
+        EXPECT_NEAR(channel(img, 10, 10, 0), 128, 1);
+        EXPECT_NEAR(channel(img, 10, 10, 1), 128, 1);
+        EXPECT_EQ(channel(img, 30, 10, 0), 255);
+        EXPECT_NEAR(channel(img, 30, 30, 2), 128, 1);
+    }
+}
+
+TEST_F(GlTest, AfterPresentAnotherGlUserDrawsIntoTheWindowNotTheTarget) {
+    auto clear_color = reinterpret_cast<PFNGLCLEARCOLORPROC>(window_->gl_proc_address("glClearColor"));
+    auto clear = reinterpret_cast<PFNGLCLEARPROC>(window_->gl_proc_address("glClear"));
+    ASSERT_TRUE(clear_color && clear);
+    viewport_.clear_color = {0, 0, 1, 1};
+    rect(*layer(), {0, 0, 40, 20}, {1, 0, 0, 1});
+    render();
+    backend_->present(1280, 720, viewport_.present_rect());
+    clear_color(1, 1, 1, 1);  // e.g. a debug overlay starting its own pass
+    clear(GL_COLOR_BUFFER_BIT);
+    Image img = backend_->capture();
+    EXPECT_EQ(channel(img, 10, 10, 0), 255);
+    EXPECT_EQ(channel(img, 10, 10, 1), 0);
+    EXPECT_EQ(channel(img, 30, 30, 0), 0);
+    EXPECT_EQ(channel(img, 30, 30, 2), 255);
 }
 
 TEST_F(GlTest, ScreenReadsSeeEverythingDrawnBeforeThem) {

@@ -21,6 +21,7 @@ namespace quenlark::engine {
     X(PFNGLDISABLEPROC, Disable)                                               \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                           \
     X(PFNGLBLENDEQUATIONPROC, BlendEquation)                                   \
+    X(PFNGLCOLORMASKPROC, ColorMask)                                           \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                       \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                         \
     X(PFNGLFINISHPROC, Finish)                                                 \

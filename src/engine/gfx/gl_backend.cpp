@@ -67,6 +67,7 @@ private:
     };
 
     void drain_releases();
+    void set_state();
     void ensure_targets(int w, int h);
     void make_target(Target& t, int w, int h, bool mipmaps);
     void free_target(Target& t);
@@ -129,10 +130,26 @@ bool GlBackend::init(std::string* error) {
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
     gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.Enable(GL_BLEND);
+    gl.BindVertexArray(0);
     return true;
+}
+
+// What the 2D drawing relies on, set at the start of every frame: another user of the context (a 3D
+// pass, an overlay, a tool) may have changed any of it since the last one.
+void GlBackend::set_state() {
+    gl.Enable(GL_BLEND);
+    gl.BlendEquation(GL_FUNC_ADD);
+    bound_blend_ = -1;  // the blend function is set by the first draw
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.Disable(GL_SCISSOR_TEST);  // draws with a clip turn it on for themselves
+    scissor_on_ = false;
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);  // glyph atlases have rows of any length
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    bound_program_ = nullptr;
 }
 
 void GlBackend::drain_releases() {
@@ -521,17 +538,15 @@ void GlBackend::render(const RenderFrame& frame) {
     size_ = {float(w), float(h)};
     time_ = frame.time;
     ensure_targets(w, h);
+    set_state();
     gl.BindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     gl.Viewport(0, 0, w, h);
-    gl.Disable(GL_SCISSOR_TEST);
-    scissor_on_ = false;
     gl.ClearColor(frame.clear_color.r, frame.clear_color.g, frame.clear_color.b, frame.clear_color.a);
     gl.Clear(GL_COLOR_BUFFER_BIT);
-    bound_program_ = nullptr;
-    bound_blend_ = -1;
     draw_calls_ = 0;
 
     gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     size_t vbytes = frame.vertices.size() * sizeof(Vertex), ibytes = frame.indices.size() * sizeof(uint32_t);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (vbytes > vbo_cap_) vbo_cap_ = std::max(vbytes, vbo_cap_ * 2);
@@ -547,15 +562,20 @@ void GlBackend::render(const RenderFrame& frame) {
         else
             draw(frame, c);
     }
-    gl.BindVertexArray(vao_);
+    // Between its calls the backend leaves the window's framebuffer and no vertex array bound, so
+    // another GL user neither draws into the target nor rebinds the backend's buffers by mistake.
+    gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Image GlBackend::capture() {
     if (!target_.fbo) return {};
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    // Bound for drawing too: with only the read binding, llvmpipe (Mesa 22) returned the frame
+    // before the last present.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     Image img = Image::blank(target_.w, target_.h);
     gl.ReadPixels(0, 0, target_.w, target_.h, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
-    gl.BindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     return img;
 }
 
@@ -572,7 +592,7 @@ void GlBackend::present(int window_width, int window_height, const IRect& dest) 
     int y_top = window_height - dest.y;
     gl.BlitFramebuffer(0, 0, target_.w, target_.h, dest.x, y_top, dest.x + dest.w, y_top - dest.h, GL_COLOR_BUFFER_BIT,
                        GL_LINEAR);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace
