@@ -87,6 +87,7 @@ void App::step() {
         info.frame = tree_.frame();
         info.dt = tree_.frame_dt();
         info.drawable_size = w.drawable_size();
+        info.window_size = w.size();
         info.has_gpu = w.has_gl_context();
         renderer_->render(tree_, info);
     }

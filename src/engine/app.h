@@ -29,6 +29,7 @@ struct FrameInfo {
     int64_t frame = 0;
     double dt = 0.0;
     Vec2i drawable_size;
+    Vec2i window_size;     ///< window coordinates, the space of input positions
     bool has_gpu = false;  ///< false headless: record, but make no GL calls
 };
 

@@ -395,12 +395,39 @@ TEST(Viewport, ScalesTheBaseSizeToTheWindowInBothModes) {
         EXPECT_NEAR(corner.x, c.target.x, 0.01);
         EXPECT_NEAR(corner.y, c.target.y, 0.01);
     }
-    Viewport keep;
-    keep.aspect = ContentScaleAspect::KEEP;
-    keep.window_width = 2560;
-    keep.window_height = 1080;
-    EXPECT_EQ(keep.window_to_canvas({320, 0}), (Vec2{0, 0}));
-    EXPECT_EQ(keep.window_to_canvas({1280, 540}), (Vec2{640, 360}));
+}
+
+TEST(Viewport, MapsPointerPositionsInWindowCoordinatesToCanvasUnits) {
+    struct Case {
+        ContentScaleAspect aspect;
+        int drawable_w, drawable_h;
+        int window_w, window_h;  // 0: the same as the drawable
+        Vec2 pointer, canvas;
+    };
+    using A = ContentScaleAspect;
+    const Case cases[] = {
+        {A::KEEP, 2560, 1080, 0, 0, {320, 0}, {0, 0}},  // left of the picture: the black bar
+        {A::KEEP, 2560, 1080, 0, 0, {1280, 540}, {640, 360}},
+        // A high-density display: events come in half the drawable's pixels.
+        {A::EXPAND, 2560, 1440, 1280, 720, {640, 360}, {640, 360}},
+        {A::EXPAND, 2560, 1440, 1280, 720, {1280, 720}, {1280, 720}},
+        {A::KEEP, 2560, 1080, 1280, 540, {160, 0}, {0, 0}},
+        {A::KEEP, 2560, 1080, 1280, 540, {640, 270}, {640, 360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drawable " << c.drawable_w << "x" << c.drawable_h << ", window "
+                                        << c.window_w << "x" << c.window_h << ", pointer " << c.pointer.x << ","
+                                        << c.pointer.y);
+        Viewport v;
+        v.aspect = c.aspect;
+        v.window_width = c.drawable_w;
+        v.window_height = c.drawable_h;
+        v.logical_width = c.window_w;
+        v.logical_height = c.window_h;
+        Vec2 got = v.window_to_canvas(c.pointer);
+        EXPECT_NEAR(got.x, c.canvas.x, 0.01);
+        EXPECT_NEAR(got.y, c.canvas.y, 0.01);
+    }
 }
 
 TEST(CanvasTree, ItemsOutsideLayersDrawOnTheDefaultCanvasAndPlainNodesRestartTheChain) {
@@ -454,6 +481,20 @@ TEST(CanvasTree, TheAppsDrawingStepRecordsTheTreeHeadless) {
     EXPECT_EQ(null.frames(), 3);
     EXPECT_EQ(null.last_frame().draw_count(), 2u);
     EXPECT_EQ(renderer.capture().width(), 1280);
+}
+
+TEST(CanvasTree, TheAppsDrawingStepMapsPointersOfAHighDensityWindow) {
+    AppConfig config;
+    config.headless = true;
+    auto app = App::create(config);
+    ASSERT_TRUE(app.ok);
+    CanvasFrameRenderer renderer(app.value->window());
+    FrameInfo info;
+    info.drawable_size = {2560, 1440};
+    info.window_size = {1280, 720};
+    renderer.render(app.value->tree(), info);
+    EXPECT_EQ(renderer.frame().target_size, (Vec2{2560, 1440}));
+    EXPECT_EQ(renderer.viewport().window_to_canvas({640, 360}), (Vec2{640, 360}));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ CanvasFrameRenderer::CanvasFrameRenderer(const Window& window, const GlBackendOp
 void CanvasFrameRenderer::render(SceneTree& tree, const FrameInfo& info) {
     viewport_.window_width = info.drawable_size.x;
     viewport_.window_height = info.drawable_size.y;
+    viewport_.logical_width = info.window_size.x;
+    viewport_.logical_height = info.window_size.y;
     time_ += info.dt;
     renderer_.render(viewport_, *tree.root(), *backend_, float(time_));
     if (has_gpu_ && info.has_gpu)

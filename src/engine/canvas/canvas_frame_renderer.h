@@ -17,7 +17,7 @@ class CanvasFrameRenderer final : public FrameRenderer {
 public:
     explicit CanvasFrameRenderer(const Window& window, const GlBackendOptions& options = {});
 
-    /// Base size, content scaling and clear colour; the window size is filled in each frame.
+    /// Base size, content scaling and clear colour; the window's sizes are filled in each frame.
     Viewport& viewport() { return viewport_; }
     bool has_gpu() const { return has_gpu_; }
     RenderBackend& backend() { return *backend_; }

@@ -40,6 +40,8 @@ Vec2 Viewport::window_to_canvas(Vec2 p) const {
     IRect r = present_rect();
     Vec2 vis = visible_rect().size;
     if (r.w <= 0 || r.h <= 0) return {};
+    if (logical_width > 0 && logical_height > 0)
+        p = {p.x * float(window_width) / float(logical_width), p.y * float(window_height) / float(logical_height)};
     return {(p.x - r.x) * vis.x / r.w, (p.y - r.y) * vis.y / r.h};
 }
 
