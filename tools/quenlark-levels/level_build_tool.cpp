@@ -84,6 +84,24 @@ LevelBuildTool::LevelBuildTool(ToolOptions options, const ChartRegistry& registr
 
 fs::path LevelBuildTool::build_dir() const { return res_root() / "levels" / "build"; }
 
+// A level file that no chart builds any more would still ship, and the game would play it: a whole
+// --check names each one.
+bool LevelBuildTool::check_orphans(const std::map<std::string, std::vector<size_t>>& built) const {
+    std::error_code ec;
+    std::vector<std::string> orphans;
+    for (const fs::directory_entry& e : fs::directory_iterator(build_dir(), ec)) {
+        if (e.path().extension() != ".json") continue;
+        const std::string id = e.path().stem().string();
+        if (!built.contains(id) && !registry_.has(id)) orphans.push_back(id);
+    }
+    std::sort(orphans.begin(), orphans.end());
+    for (const std::string& id : orphans) {
+        log_info("LEVEL_ERROR %s: levels/build/%s.json has no chart: remove it, or register its chart", id.c_str(),
+                 id.c_str());
+    }
+    return orphans.empty();
+}
+
 LevelOutcome LevelBuildTool::build_level(const std::string& chart_id, int validator_threads, Pending& pending) const {
     const auto started = std::chrono::steady_clock::now();
     LevelOutcome out;
@@ -326,6 +344,7 @@ int LevelBuildTool::run() {
 
     print_summary();
     bool ok = std::all_of(outcomes_.begin(), outcomes_.end(), [](const LevelOutcome& o) { return o.ok(); });
+    if (options_.check && options_.level.empty() && !check_orphans(by_id)) ok = false;
     if (options_.report && !write_report()) ok = false;
     if (charts.empty()) log_info("LEVELS no charts registered: nothing to build");
     return ok ? 0 : 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ private:
     void run_chart(LevelOutcome& out, Pending& pending, int validator_threads) const;
     void finish_file(LevelOutcome& outcome, Pending& pending, bool id_conflict) const;
     std::filesystem::path build_dir() const;
+    /// Names every level file that no chart builds; false when there is one.
+    bool check_orphans(const std::map<std::string, std::vector<size_t>>& built) const;
     void print_progress(const LevelOutcome& outcome, size_t done, size_t total) const;
     void print_summary() const;
     bool write_report() const;
