@@ -182,4 +182,62 @@ double det_log(double x) {
     return dk * LN2_HI - ((s * (f - r) - dk * LN2_LO) - f);
 }
 
+double det_exp(double x) {
+    // fdlibm e_exp.c: x = k ln2 + r with |r| <= ln2/2, a minimax rational for e^r, then k added to the
+    // exponent (exact).
+    constexpr double O_THRESHOLD = 7.09782712893383973096e+02;
+    constexpr double U_THRESHOLD = -7.45133219101941108420e+02;
+    constexpr double LN2_HI = 6.93147180369123816490e-01;
+    constexpr double LN2_LO = 1.90821492927058770002e-10;
+    constexpr double INV_LN2 = 1.44269504088896338700e+00;
+    constexpr double P1 = 1.66666666666666019037e-01;
+    constexpr double P2 = -2.77777777770155933842e-03;
+    constexpr double P3 = 6.61375632143793436117e-05;
+    constexpr double P4 = -1.65339022054652515390e-06;
+    constexpr double P5 = 4.13813679705723846039e-08;
+    constexpr double TWOM1000 = 9.33263618503218878990e-302;  // 2^-1000
+
+    const uint64_t bits = bit_cast<uint64_t>(x);
+    const bool negative = (bits >> 63) != 0;
+    const auto hx = static_cast<uint32_t>(bits >> 32) & 0x7fffffffU;  // high word of |x|
+
+    if (hx >= 0x40862E42U) {  // |x| >= 709.78
+        if (hx >= 0x7ff00000U) {
+            if (std::isnan(x)) return x + x;
+            return negative ? 0.0 : x;
+        }
+        if (x > O_THRESHOLD) return std::numeric_limits<double>::infinity();
+        if (x < U_THRESHOLD) return 0.0;
+    }
+    double hi = 0.0;
+    double lo = 0.0;
+    int k = 0;
+    if (hx > 0x3fd62e42U) {      // |x| > ln2/2
+        if (hx < 0x3FF0A2B2U) {  // and |x| < 1.5 ln2
+            hi = negative ? x + LN2_HI : x - LN2_HI;
+            lo = negative ? -LN2_LO : LN2_LO;
+            k = negative ? -1 : 1;
+        } else {
+            k = static_cast<int>(INV_LN2 * x + (negative ? -0.5 : 0.5));  // truncation toward zero
+            const double t = k;
+            hi = x - t * LN2_HI;  // exact: LN2_HI has its low bits clear
+            lo = t * LN2_LO;
+        }
+        x = hi - lo;
+    } else if (hx < 0x3e300000U) {  // |x| < 2^-28
+        return 1.0 + x;
+    }
+    const double t = x * x;
+    const double c = x - t * (P1 + t * (P2 + t * (P3 + t * (P4 + t * P5))));
+    if (k == 0) return 1.0 - ((x * c) / (c - 2.0) - x);
+    const double y = 1.0 - ((lo - (x * c) / (2.0 - c)) - hi);
+    // Adding to the biased exponent field scales by 2^k without rounding.
+    const auto scale = [](double v, int e) {
+        const uint64_t b = bit_cast<uint64_t>(v);
+        return bit_cast<double>(b + (static_cast<uint64_t>(static_cast<int64_t>(e)) << 52));
+    };
+    if (k >= -1021) return scale(y, k);
+    return scale(y, k + 1000) * TWOM1000;
+}
+
 }  // namespace quenlark

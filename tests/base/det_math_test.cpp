@@ -32,6 +32,19 @@ TEST(DetMath, TanMatchesRecordedBitPatterns) {
     }
 }
 
+// Bit patterns of det_exp, recorded on x86-64: subnormal and huge results, both reduction branches,
+// the tiny-argument shortcut and the exact powers of two at -ln2 and ln2/2 + ln2.
+TEST(DetMath, ExpMatchesRecordedBitPatterns) {
+    struct Case { double x; uint64_t bits; };
+    const Case cases[] = {
+#include "det_math_exp_golden.inc"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(bit_cast<uint64_t>(det_exp(c.x)), c.bits);
+    }
+}
+
 TEST(DetMath, AgreesWithTheCLibraryWithinTwoUlps) {
     for (int i = -200000; i <= 200000; ++i) {
         const double x = i * 0.000731;  // about -146 .. 146 rad, many quadrants
@@ -47,6 +60,11 @@ TEST(DetMath, AgreesWithTheCLibraryWithinTwoUlps) {
         SCOPED_TRACE(x);
         ASSERT_LE(ulps_apart(det_log(x), std::log(x)), 1);
     }
+    for (int i = -200000; i <= 200000; ++i) {
+        const double x = i * 0.00354;  // about -708 .. 708
+        SCOPED_TRACE(x);
+        ASSERT_LE(ulps_apart(det_exp(x), std::exp(x)), 1);
+    }
 }
 
 TEST(DetMath, SpecialValues) {
@@ -59,6 +77,13 @@ TEST(DetMath, SpecialValues) {
     EXPECT_EQ(det_log(INFINITY), INFINITY);
     EXPECT_NEAR(det_log(5e-324), -744.44007192138126, 1e-12);  // subnormal input
     EXPECT_NEAR(det_tan(det_radians(70.0)), 2.7474774194546216, 1e-15);
+    EXPECT_EQ(det_exp(0.0), 1.0);
+    EXPECT_EQ(det_exp(-0.0), 1.0);
+    EXPECT_EQ(det_exp(INFINITY), INFINITY);
+    EXPECT_EQ(det_exp(-INFINITY), 0.0);
+    EXPECT_TRUE(std::isnan(det_exp(NAN)));
+    EXPECT_EQ(det_exp(710.0), INFINITY);
+    EXPECT_EQ(det_exp(-746.0), 0.0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 //   tone_44k.ogg  1.0 s, 44100 Hz stereo: a 441 Hz sine at 0.5 on the left, 882 Hz at 0.25 on the right.
 // Usage: quenlark-audio-fixtures <folder>          writes the files there
 //        quenlark-audio-fixtures --check <folder>  exits 1 when a file there differs from a fresh build
-#include <vorbis/vorbisenc.h>
+#include "ogg_vorbis_encoder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,72 +27,16 @@ constexpr Fixture FIXTURES[] = {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr float QUALITY = 0.4f;  // about 128 kbit/s: tones come back within a few percent
-constexpr int SERIAL = 0x51AB;   // fixed, so the bytes repeat
-
-void append_page(std::string& out, const ogg_page& page) {
-    out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-    out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-}
 
 std::string encode(const Fixture& f) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, f.rate, QUALITY) != 0) {
-        vorbis_info_clear(&info);
-        return {};
+    std::vector<float> pcm(static_cast<size_t>(f.frames) * 2);
+    for (int i = 0; i < f.frames; ++i) {
+        const double t = static_cast<double>(i) / f.rate;
+        pcm[2 * i] = static_cast<float>(f.left_amp * std::sin(2.0 * PI * f.left_hz * t));
+        pcm[2 * i + 1] = static_cast<float>(f.right_amp * std::sin(2.0 * PI * f.right_hz * t));
     }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_comment_add_tag(&comment, "ENCODER", "quenlark-audio-fixtures");
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, SERIAL);
-
-    std::string out;
-    ogg_packet header, header_comment, header_code;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &header_comment, &header_code);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &header_comment);
-    ogg_stream_packetin(&stream, &header_code);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) append_page(out, page);
-
-    constexpr int CHUNK = 1024;
-    auto drain = [&] {
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) append_page(out, page);
-            }
-        }
-    };
-    for (int at = 0; at < f.frames; at += CHUNK) {
-        const int n = std::min(CHUNK, f.frames - at);
-        float** buf = vorbis_analysis_buffer(&dsp, n);
-        for (int i = 0; i < n; ++i) {
-            const double t = static_cast<double>(at + i) / f.rate;
-            buf[0][i] = static_cast<float>(f.left_amp * std::sin(2.0 * PI * f.left_hz * t));
-            buf[1][i] = static_cast<float>(f.right_amp * std::sin(2.0 * PI * f.right_hz * t));
-        }
-        vorbis_analysis_wrote(&dsp, n);
-        drain();
-    }
-    vorbis_analysis_wrote(&dsp, 0);
-    drain();
-    while (ogg_stream_flush(&stream, &page) != 0) append_page(out, page);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return quenlark::audio_kit::encode_ogg_vorbis(
+        pcm.data(), f.frames, {.rate = f.rate, .channels = 2, .quality = QUALITY, .encoder = "quenlark-audio-fixtures"});
 }
 
 std::string read_file(const std::string& path) {
