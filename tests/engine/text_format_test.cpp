@@ -54,6 +54,24 @@ TEST(TextFormat, NeverFormatsATextWithoutPlaceholders) {
     EXPECT_TRUE(has_placeholders("a%%b"));
 }
 
+TEST(TextFormat, ListsPlaceholdersAsFormattingReadsThem) {
+    struct Case {
+        const char* text;
+        std::vector<std::string_view> found;
+    };
+    const Case cases[] = {
+        {"%d h %02d min", {"%d", "%02d"}},
+        {"NEW BEST %d%%", {"%d", "%%"}},
+        {"%%d", {"%%"}},  // the "d" after a literal percent sign is text
+        {"Offset: %+d ms, %s, %.1f", {"%+d", "%s", "%.1f"}},
+        {"95–99 % and %x %5d %", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(placeholders(c.text), c.found);
+    }
+}
+
 TEST(TextFormat, UnknownFormsStayLiteralBesidePlaceholders) { EXPECT_EQ(format_text("%n%d %x %", {7}), "%n7 %x %"); }
 
 TEST(TextFormat, WrongOrMissingArgumentsLeaveThePlaceholderAndWarn) {

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl_platform.h"
 
 #include "engine/clock.h"
+#include "engine/platform/os_locale.h"
 #include "engine/platform/sdl_events.h"
 
 #include <SDL.h>
@@ -39,6 +40,10 @@ public:
             }
             if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
                 close_pad(e.cdevice.which);
+                continue;
+            }
+            if (e.type == SDL_LOCALECHANGED) {
+                refresh_os_language();
                 continue;
             }
             if (auto ev = translator_.translate(e, stamp)) {

@@ -89,6 +89,19 @@ bool has_placeholders(std::string_view text) {
     return false;
 }
 
+std::vector<std::string_view> placeholders(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (size_t pos = text.find('%'); pos != std::string_view::npos; pos = text.find('%', pos)) {
+        if (const std::optional<Placeholder> ph = placeholder_at(text, pos)) {
+            out.push_back(text.substr(pos, ph->length));
+            pos += ph->length;
+        } else {
+            ++pos;
+        }
+    }
+    return out;
+}
+
 std::string format_text(std::string_view text, std::span<const FormatArg> args) {
     if (!has_placeholders(text)) return std::string(text);
     std::string out;

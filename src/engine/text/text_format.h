@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlark::engine {
 
@@ -49,6 +50,10 @@ private:
 
 /// True when the text holds at least one placeholder that format_text fills.
 bool has_placeholders(std::string_view text);
+
+/// The placeholders of a text in order, as format_text reads them ("%%" included), each a view of the
+/// text; a "%" that begins none is not listed.
+std::vector<std::string_view> placeholders(std::string_view text);
 
 /// Fills a table text's placeholders in order from args. Table texts are data, so they never reach
 /// printf: only "%d", "%+d", "%02d", "%s", "%.Nf" (N one digit) and "%%" are placeholders, and each
