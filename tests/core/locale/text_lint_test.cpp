@@ -1,8 +1,10 @@
 // Checks every registered text table against the rules all languages share. Each failure names the
 // table and the key, so a new language's table can be put right from the test output alone.
 
+#include "core/garage.h"
 #include "core/level_catalog.h"
 #include "core/locale/l.h"
+#include "core/progress.h"
 #include "engine/text/text_case.h"
 #include "engine/text/text_format.h"
 #include "engine/text/utf8.h"
@@ -79,36 +81,16 @@ TEST(TextTables, HoldExactlyTheKeySet) {
 }
 
 TEST(TextTables, EveryKeyBuiltFromAnIdExists) {
-    // The ids of the achievements, garage kinds, colour slots, items and former skins.
-    const std::vector<std::string> achievements = {
-        "first_signal", "in_rhythm", "through_void", "trilogy",  "first_try", "so_close",
-        "persistence",  "coach",     "sharp_ear",    "tireless", "thousand_jumps", "pilot",
-        "flipper",      "cool_head", "beyond",       "collector",
-    };
-    const std::vector<std::string> kinds = {"cube",  "ship",   "ball",  "ufo",   "wave",
-                                            "robot", "spider", "swing", "trail", "death_fx"};
-    const std::vector<std::string> slots = {"primary", "secondary", "glow"};
-    const std::map<std::string, int> numbered_items = {{"ship", 4},   {"ball", 4},  {"ufo", 4},
-                                                       {"wave", 4},   {"robot", 4}, {"spider", 4},
-                                                       {"swing", 4},  {"trail", 5}, {"death_fx", 4}};
-    std::vector<std::string> items = {"cube_signal", "cube_pulse", "cube_prism", "cube_core", "cube_veteran",
-                                      "cube_aurora"};
-    for (const auto& [kind, count] : numbered_items) {
-        for (int i = 1; i <= count; ++i) items.push_back(kind + "_0" + std::to_string(i));
-    }
-    ASSERT_EQ(items.size(), 43u);
-    const std::vector<std::string> skins = {"signal", "pulse", "prism", "core"};
-
     std::vector<std::string> wanted;
-    for (const std::string& id : achievements) {
-        wanted.push_back("ACH_" + id);
-        wanted.push_back("ACHD_" + id);
+    for (const std::string_view id : Progress::ACHIEVEMENTS) {
+        wanted.push_back("ACH_" + std::string(id));
+        wanted.push_back("ACHD_" + std::string(id));
     }
-    for (const std::string& kind : kinds) wanted.push_back("G_" + kind);
-    for (const std::string& slot : slots) wanted.push_back("G_" + ascii_upper(slot));
-    for (const std::string& item : items) wanted.push_back("GI_" + item);
+    for (const std::string_view kind : Progress::GARAGE_KINDS) wanted.push_back("G_" + std::string(kind));
+    for (const std::string_view slot : Progress::COLOR_SLOTS) wanted.push_back("G_" + ascii_upper(slot));
+    for (const ItemSpec& item : Garage::ITEMS) wanted.push_back("GI_" + std::string(item.id));
     for (const char* tier : LevelCatalog::TIERS) wanted.push_back("TIER_" + ascii_upper(tier));
-    for (const std::string& skin : skins) wanted.push_back("SKIN_" + skin);
+    for (const LegacySkin& skin : Skins::LIST) wanted.push_back("SKIN_" + std::string(skin.id));
     const std::set<std::string_view> keys(L::KEYS.begin(), L::KEYS.end());
     for (const std::string& key : wanted) EXPECT_TRUE(keys.count(key)) << "no key " << key;
 }
