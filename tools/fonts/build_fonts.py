@@ -6,8 +6,9 @@ fetches the pinned package (npm pack, checked against a pinned SHA-256), convert
 TrueType (woff2_decompress), merges the ranges into one font with its variation tables (fvar, avar,
 gvar, HVAR, MVAR, STAT) intact and the ranges' kerning and mark positioning, and writes it with the
 package's licence beside it. The Chinese font is cut down to the characters the game can show: CJK
-punctuation, full-width forms and the 3755 most common ideographs (level 1 of GB 2312), plus every
-character of the text files given with --extra-chars (the Chinese text table, once it exists).
+punctuation, full-width forms, the four arrows ←↑→↓ (which the role fonts lack) and the 3755 most
+common ideographs (level 1 of GB 2312), plus every character of the text files given with
+--extra-chars (the Chinese text table, once it exists).
 
 Run with Debian's Python (python3-fonttools) and woff2:
     tools/fonts/build_fonts.py [--extra-chars FILE ...] [--out res/fonts] [--cache DIR]
@@ -580,17 +581,21 @@ def common_ideographs():
 
 
 def cjk_codepoints(extra_files):
-    cps = set(range(0x3000, 0x3040))          # CJK symbols and punctuation
-    cps |= set(range(0xFF01, 0xFF66))         # full-width forms and half-width punctuation
-    cps |= {0x00B7, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x2027, 0x203B}
-    cps |= {ord(c) for c in common_ideographs()}
+    """(blocks, required): whole Unicode blocks, of which the font takes what the package has, and
+    the characters that texts use, each of which must be in the font."""
+    blocks = set(range(0x3000, 0x3040))       # CJK symbols and punctuation
+    blocks |= set(range(0xFF01, 0xFF66))      # full-width forms and half-width punctuation
+    required = {0x00B7, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x2027, 0x203B}
+    required |= set(range(0x2190, 0x2194))    # the arrows of key hints, which no role font holds
+    required |= {ord(c) for c in common_ideographs()}
     for path in extra_files:
         with open(path, encoding="utf-8") as f:
-            cps |= {ord(c) for c in f.read() if ord(c) >= 0x2E80}
-    return cps
+            required |= {ord(c) for c in f.read() if ord(c) >= 0x2E80}
+    return blocks, required
 
 
-def build_cjk(package, work, wanted):
+def build_cjk(package, work, blocks, required):
+    wanted = blocks | required
     fonts = []
     for r in ["latin"] + [str(i) for i in range(CJK_RANGE_COUNT)]:
         path = os.path.join(package, "files", CJK.pattern.format(r=r))
@@ -615,9 +620,9 @@ def build_cjk(package, work, wanted):
     subsetter = ft_subset.Subsetter(options)
     subsetter.populate(unicodes=sorted(wanted))
     subsetter.subset(font)
-    missing = sorted(cp for cp in wanted if cp not in font.getBestCmap())
+    missing = sorted(cp for cp in required if cp not in font.getBestCmap())
     if missing:
-        log(f"{len(missing)} wanted characters have no glyph in the package: "
+        log(f"{len(missing)} characters that texts use have no glyph in the package: "
             + " ".join(f"U+{cp:04X}" for cp in missing[:8]) + (" ..." if len(missing) > 8 else ""))
     return font
 
@@ -636,7 +641,7 @@ def main():
     args = parser.parse_args()
     # Read the texts before any font is rewritten, so a wrong path changes nothing.
     try:
-        wanted = cjk_codepoints(args.extra_chars)
+        blocks, required = cjk_codepoints(args.extra_chars)
     except (OSError, UnicodeDecodeError) as e:
         sys.exit(f"build_fonts: cannot read an --extra-chars text: {e}")
     os.makedirs(args.out, exist_ok=True)
@@ -656,7 +661,7 @@ def main():
             log(f"wrote {out}: {len(merged.getGlyphOrder())} glyphs, {os.path.getsize(out)} bytes")
 
         package = fetch(CJK, args.cache)
-        font = build_cjk(package, work, wanted)
+        font = build_cjk(package, work, blocks, required)
         out = os.path.join(args.out, CJK.out)
         save(font, out)
         shutil.copyfile(os.path.join(package, "LICENSE"), os.path.join(args.out, CJK.licence))
