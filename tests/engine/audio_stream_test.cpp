@@ -55,12 +55,14 @@ TEST(StreamPlayer, LoopingWrapsAtTheFilesLength) {
     ASSERT_TRUE(player.play(0.5));
     const std::vector<float> out = rig.out->mix(36000);  // 0.75 s: through the end and round again
     EXPECT_EQ(player.playback_position(), 0.25);
+    EXPECT_EQ(player.timing().unwrapped, 1.25);  // the start and the time played, for a song clock
     EXPECT_TRUE(player.is_playing());
     for (int64_t k = 0; k < 36000; ++k) {
         ASSERT_EQ(out[static_cast<size_t>(2 * k)], ramp_at((24000 + k) % length, length)) << k;
     }
     rig.out->mix(48000 * 3);
     EXPECT_EQ(player.playback_position(), 0.25);
+    EXPECT_EQ(player.timing().unwrapped, 4.25);
 
     ASSERT_TRUE(player.play(1.5));  // a start past the end wraps into the file
     EXPECT_EQ(player.playback_position(), 0.5);

@@ -126,7 +126,7 @@ StreamPlayer::Timing StreamPlayer::timing() const {
     int64_t stamp_us = 0;
     mixer_->core_->read_stream_clock(*voice_, &frames, &stamp_us);
     const int64_t since_us = std::max<int64_t>(0, mixer_->device_->now_us() - stamp_us);
-    return Timing{voice_->position_after(frames), static_cast<double>(since_us) / 1e6};
+    return Timing{voice_->position_after(frames), static_cast<double>(since_us) / 1e6, voice_->unwrapped_after(frames)};
 }
 
 }  // namespace quenlark::engine

@@ -48,6 +48,9 @@ public:
     struct Timing {
         double position = 0.0;        ///< playback_position()
         double since_last_mix = 0.0;  ///< seconds from the mix that gave that position until now
+        /// The start position plus the time of the frames played since play(): like position, but
+        /// never wrapped at a loop's end.
+        double unwrapped = 0.0;
     };
     /// The position with the time since the mix that produced it, from one consistent reading.
     Timing timing() const;

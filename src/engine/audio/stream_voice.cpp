@@ -148,4 +148,10 @@ double StreamVoice::position_after(int64_t frames_out) const {
     return static_cast<double>(scaled) / (static_cast<double>(out_rate) * src_rate);
 }
 
+double StreamVoice::unwrapped_after(int64_t frames_out) const {
+    if (!loop) return position_after(frames_out);
+    const int64_t scaled = start_frame * out_rate + frames_out * src_rate;
+    return static_cast<double>(scaled) / (static_cast<double>(out_rate) * src_rate);
+}
+
 }  // namespace quenlark::engine

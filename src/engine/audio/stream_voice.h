@@ -53,6 +53,9 @@ public:
     /// Playback position in seconds after `frames_out` output frames, wrapped into the stream when
     /// looping: exact, computed in integers from the frame counts.
     double position_after(int64_t frames_out) const;
+    /// The same never wrapped: a looping stream's second pass reads on past its length, so a clock
+    /// that follows it never sees the playback jump back.
+    double unwrapped_after(int64_t frames_out) const;
 
     std::atomic<bool> cancelled{false};        ///< game: the decoder may skip this voice
     std::atomic<bool> failed{false};           ///< decoder: the stream could not be decoded
