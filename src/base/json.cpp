@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -85,6 +86,82 @@ void write_value(std::string& out, const Json& v, const JsonWriteOptions& o, int
     }
 }
 
+// Builds the value as nlohmann's own DOM parser does, and stops the parse at the first array or
+// object that would nest deeper than the limit. The library's parser is iterative; the limit is what
+// keeps every later recursive walk of the value (copy, compare, dump) within the stack.
+class BoundedDom {
+public:
+    BoundedDom(Json& root, int max_depth) : root_(root), max_depth_(max_depth) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(Json::number_integer_t v) { return put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+    bool number_float(Json::number_float_t v, const std::string&) { return put(v); }
+    bool string(std::string& v) { return put(std::move(v)); }
+    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& k) {
+        // A repeated key keeps its first place and takes the last value, as the library's parser does.
+        slot_ = &(*stack_.back())[k];
+        return true;
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        // what() leads with "[json.exception.parse_error.101] "; the rest says where and why.
+        std::string_view what = ex.what();
+        if (const size_t close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
+        error_ = std::string(what);
+        return false;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    template <class V>
+    Json* place(V&& v) {
+        if (stack_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& top = *stack_.back();
+        if (top.is_array()) {
+            top.emplace_back(std::forward<V>(v));
+            return &top.back();
+        }
+        *slot_ = Json(std::forward<V>(v));
+        return slot_;
+    }
+    template <class V>
+    bool put(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+    bool open(Json::value_t type) {
+        if (static_cast<int>(stack_.size()) >= max_depth_) {
+            error_ = json_depth_error(max_depth_);
+            return false;
+        }
+        stack_.push_back(place(type));
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    int max_depth_;
+    std::vector<Json*> stack_;
+    Json* slot_ = nullptr;
+    std::string error_;
+};
+
 template <class Int>
 Int saturate(double v, Int fallback) {
     if (std::isnan(v)) return fallback;
@@ -99,10 +176,54 @@ Int saturate(double v, Int fallback) {
 
 }  // namespace
 
-std::optional<Json> json_parse(std::string_view text) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
-    return doc;
+std::string json_size_error(size_t max_bytes) {
+    constexpr size_t MB = size_t{1} << 20;
+    if (max_bytes >= MB && max_bytes % MB == 0) return "larger than " + std::to_string(max_bytes / MB) + " MB";
+    return "larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+std::string json_depth_error(int max_depth) { return "nested deeper than " + std::to_string(max_depth); }
+
+Result<Json> json_parse_checked(std::string_view text, const JsonLimits& limits) {
+    if (text.size() > limits.max_bytes) return Result<Json>::failure(json_size_error(limits.max_bytes));
+    Json doc;
+    BoundedDom dom(doc, limits.max_depth);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text.begin(), text.end(), &dom);
+    } catch (const std::exception& e) {  // only out of memory reaches here; parse errors are reported
+        return Result<Json>::failure(e.what());
+    }
+    if (!ok) return Result<Json>::failure(dom.error().empty() ? std::string("not JSON") : dom.error());
+    return Result<Json>::success(std::move(doc));
+}
+
+std::optional<Json> json_parse(std::string_view text) { return json_parse(text, JsonLimits{}); }
+
+std::optional<Json> json_parse(std::string_view text, const JsonLimits& limits) {
+    Result<Json> r = json_parse_checked(text, limits);
+    if (!r.ok) return std::nullopt;
+    return std::move(r.value);
+}
+
+Result<std::string> read_document(const std::filesystem::path& path, size_t max_bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Result<std::string>::failure("cannot open");
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > max_bytes) return Result<std::string>::failure(json_size_error(max_bytes));
+    // Read in pieces up to one byte past the limit rather than trusting the size on disk, which can
+    // change under us or be unknown (a pipe).
+    std::string out;
+    if (!ec) out.reserve(static_cast<size_t>(size));
+    std::vector<char> buf(size_t{1} << 16);
+    while (in) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        out.append(buf.data(), static_cast<size_t>(in.gcount()));
+        if (out.size() > max_bytes) return Result<std::string>::failure(json_size_error(max_bytes));
+    }
+    if (in.bad()) return Result<std::string>::failure("cannot open");
+    return Result<std::string>::success(std::move(out));
 }
 
 std::string format_double(double v) {

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,33 @@ namespace quenlark {
 /// order (level files) are written as built; writers that want sorted keys ask for it.
 using Json = nlohmann::ordered_json;
 
-/// Parses a whole text; empty on any syntax error. Never throws. Locale independent.
+/// Bounds on a document read from outside. Our deepest documents nest a handful of levels and the
+/// largest (a long level file) is a few MB, so both leave wide room; what they stop is a hostile text
+/// whose parsed value would overflow the stack when copied, compared or written, or exhaust memory.
+inline constexpr int JSON_MAX_DEPTH = 64;                   ///< arrays and objects inside one another
+inline constexpr size_t JSON_MAX_BYTES = size_t{64} << 20;  ///< 64 MB of text
+
+struct JsonLimits {
+    int max_depth = JSON_MAX_DEPTH;  ///< a scalar is depth 0, "[]" depth 1, "[[]]" depth 2
+    size_t max_bytes = JSON_MAX_BYTES;
+};
+
+/// Parses a whole text within the limits; never throws, never recurses, locale independent. The error
+/// is a sentence for a log line: "larger than 64 MB", "nested deeper than 64", or the syntax fault with
+/// its line and column.
+Result<Json> json_parse_checked(std::string_view text, const JsonLimits& limits = {});
+/// The same without the reason: empty on any syntax error or a text beyond the limits.
 std::optional<Json> json_parse(std::string_view text);
+std::optional<Json> json_parse(std::string_view text, const JsonLimits& limits);
+
+/// "larger than 64 MB" (or "larger than N bytes" for a limit that is not a whole number of MB).
+std::string json_size_error(size_t max_bytes);
+/// "nested deeper than 64".
+std::string json_depth_error(int max_depth);
+
+/// A whole file's text for one of the parsers above. A file larger than max_bytes is refused before
+/// it is read (json_size_error); one that cannot be read gives "cannot open".
+Result<std::string> read_document(const std::filesystem::path& path, size_t max_bytes = JSON_MAX_BYTES);
 
 struct JsonWriteOptions {
     int indent = -1;          ///< -1: compact on one line; n >= 0: pretty, n indent characters per level

@@ -419,17 +419,19 @@ Status LevelData::check_file(const Json& doc) { return check(Doc(doc)); }
 
 Result<LevelData> LevelData::load_json(const std::filesystem::path& path) {
     const std::string name = path.string();
-    const std::optional<std::string> text = read_text_file(path);
-    if (!text) {
+    // A file past the size limit is refused before it is read.
+    const Result<std::string> text = read_document(path);
+    if (!text.ok && text.error == "cannot open") {
         log_error("LevelData: cannot open %s", name.c_str());
         return Result<LevelData>::failure("cannot_open");
     }
-    const std::optional<LevelText> parsed = parse_level_text(*text);
-    if (!parsed || !parsed->doc.is_object()) {
-        log_error("LevelData: bad json %s", name.c_str());
+    Result<LevelText> parsed = text.ok ? parse_level_text_checked(text.value) : Result<LevelText>::failure(text.error);
+    if (parsed.ok && !parsed.value.doc.is_object()) parsed = Result<LevelText>::failure("not an object");
+    if (!parsed.ok) {
+        log_error("LevelData: bad json %s (%s)", name.c_str(), parsed.error.c_str());
         return Result<LevelData>::failure("bad_json");
     }
-    const Doc doc(parsed->doc, &*parsed);
+    const Doc doc(parsed.value.doc, &parsed.value);
     Status st = check(doc);
     if (!st.ok) {
         log_error("LevelData: bad level %s (%s)", name.c_str(), st.error.c_str());

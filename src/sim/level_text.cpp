@@ -53,8 +53,9 @@ public:
     }
 
     /// The extent of one value, found by matching brackets outside strings; the general parser then
-    /// checks it. A value with unbalanced brackets fails there.
-    bool skip_value(std::string_view& value) {
+    /// checks it. A value with unbalanced brackets fails there, and so does one nested deeper than
+    /// max_depth, which is refused here before any of it is parsed.
+    bool skip_value(std::string_view& value, int max_depth) {
         const char* start = p_;
         int depth = 0;
         while (p_ < end_) {
@@ -68,7 +69,7 @@ public:
                 if (p_ == end_) return false;
                 ++p_;
             } else if (c == '[' || c == '{') {
-                ++depth;
+                if (++depth > max_depth) return false;
                 ++p_;
             } else if (c == ']' || c == '}') {
                 if (depth == 0) break;
@@ -162,6 +163,9 @@ bool number_array(Reader& in, std::vector<double>& out) {
     }
 }
 
+// The values of the top-level object sit one level down in the document.
+constexpr JsonLimits MEMBER_LIMITS{JSON_MAX_DEPTH - 1, JSON_MAX_BYTES};
+
 std::optional<LevelText> fast_parse(std::string_view text) {
     Reader in(text);
     in.ws();
@@ -184,8 +188,8 @@ std::optional<LevelText> fast_parse(std::string_view text) {
                 out.arrays.emplace_back(std::string(key), std::move(numbers));
             } else {
                 std::string_view raw;
-                if (!in.skip_value(raw)) return std::nullopt;
-                std::optional<Json> parsed = json_parse(raw);
+                if (!in.skip_value(raw, MEMBER_LIMITS.max_depth)) return std::nullopt;
+                std::optional<Json> parsed = json_parse(raw, MEMBER_LIMITS);
                 if (!parsed) return std::nullopt;
                 if (out.numbers(key)) return std::nullopt;  // a number array given again as something else
                 out.doc[std::string(key)] = std::move(*parsed);
@@ -210,13 +214,20 @@ const std::vector<double>* LevelText::numbers(std::string_view key) const {
     return nullptr;
 }
 
-std::optional<LevelText> parse_level_text(std::string_view text) {
-    if (std::optional<LevelText> parsed = fast_parse(text)) return parsed;
-    std::optional<Json> doc = json_parse(text);
-    if (!doc) return std::nullopt;
+Result<LevelText> parse_level_text_checked(std::string_view text) {
+    if (text.size() > JSON_MAX_BYTES) return Result<LevelText>::failure(json_size_error(JSON_MAX_BYTES));
+    if (std::optional<LevelText> parsed = fast_parse(text)) return Result<LevelText>::success(std::move(*parsed));
+    Result<Json> doc = json_parse_checked(text);
+    if (!doc.ok) return Result<LevelText>::failure(std::move(doc.error));
     LevelText out;
-    out.doc = std::move(*doc);
-    return out;
+    out.doc = std::move(doc.value);
+    return Result<LevelText>::success(std::move(out));
+}
+
+std::optional<LevelText> parse_level_text(std::string_view text) {
+    Result<LevelText> r = parse_level_text_checked(text);
+    if (!r.ok) return std::nullopt;
+    return std::move(r.value);
 }
 
 }  // namespace quenlark::sim

@@ -21,9 +21,12 @@ struct LevelText {
     const std::vector<double>* numbers(std::string_view key) const;
 };
 
-/// Parses a level file's text. Empty exactly when `json_parse` finds no JSON value in it; otherwise
+/// Parses a level file's text within the JSON limits (JSON_MAX_DEPTH, JSON_MAX_BYTES). Empty exactly
+/// when `json_parse` finds no JSON value in it; otherwise
 /// `doc` with `arrays` put back holds the same values `json_parse` gives (numbers of the arrays as
 /// doubles). A top level that is not an object comes back whole in `doc`.
 std::optional<LevelText> parse_level_text(std::string_view text);
+/// The same with the reason for a refusal, as `json_parse_checked` words it.
+Result<LevelText> parse_level_text_checked(std::string_view text);
 
 }  // namespace quenlark::sim

@@ -1,12 +1,14 @@
 #include "base/json.h"
 #include "base/bits.h"
 
+#include "base/paths.h"
 #include "base/rng.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -91,6 +93,68 @@ TEST(Json, RefusesNonFiniteNumbersAnywhere) {
         EXPECT_EQ(out.error, "non_finite");
     }
     EXPECT_FALSE(json_parse("[1e400]").has_value());  // an overflowing literal is a bad document
+}
+
+std::string nested(int depth, char open = '[', std::string_view inner = "") {
+    const char close = open == '[' ? ']' : '}';
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open == '[' ? "[" : "{\"k\":";
+    s += open == '[' ? std::string(inner) : std::string(inner.empty() ? "1" : inner);
+    s.append(static_cast<size_t>(depth), close);
+    return s;
+}
+
+TEST(Json, BoundedParseRefusesDeepAndLargeTexts) {
+    struct Case { std::string text; std::string error; };
+    const Case cases[] = {
+        {nested(JSON_MAX_DEPTH), ""},
+        {nested(JSON_MAX_DEPTH, '{'), ""},
+        {nested(JSON_MAX_DEPTH + 1), "nested deeper than 64"},
+        {nested(JSON_MAX_DEPTH + 1, '{'), "nested deeper than 64"},
+        {nested(100000), "nested deeper than 64"},  // far past what would overflow a recursive copy
+        {"{\"a\": [1, " + nested(JSON_MAX_DEPTH) + "]}", "nested deeper than 64"},
+        {"[1, 2,", "syntax error"},
+        {"[1] x", "syntax error"},
+        {"", "syntax error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const Result<Json> r = json_parse_checked(c.text);
+        EXPECT_EQ(r.ok, c.error.empty()) << r.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_EQ(json_parse(c.text).has_value(), c.error.empty());
+    }
+    // A syntax error says where.
+    EXPECT_NE(json_parse_checked("{\n\"a\": ]}").error.find("line 2, column 6"), std::string::npos);
+
+    // The size limit counts bytes of text, and names itself in whole MB.
+    const std::string big = "[" + std::string(2000, ' ') + "1]";
+    EXPECT_TRUE(json_parse_checked(big, JsonLimits{JSON_MAX_DEPTH, big.size()}).ok);
+    EXPECT_EQ(json_parse_checked(big, JsonLimits{JSON_MAX_DEPTH, big.size() - 1}).error, "larger than 2002 bytes");
+    EXPECT_EQ(json_size_error(JSON_MAX_BYTES), "larger than 64 MB");
+    EXPECT_EQ(json_parse_checked(nested(3), JsonLimits{2, JSON_MAX_BYTES}).error, "nested deeper than 2");
+}
+
+TEST(Json, BoundedParseMatchesTheLibrarysValues) {
+    // Same values, same key order, a repeated key keeps its first place and its last value.
+    const std::string text = R"({"z": [1, -0, 2.5, 18446744073709551615, -9223372036854775808, "s\u00e9", null, true],
+        "a": {"y": {}, "x": []}, "z2": 1e-300, "a": {"again": false}})";
+    EXPECT_EQ(*json_parse(text), Json::parse(text));
+    EXPECT_EQ(json_write(*json_parse(text)).value, json_write(Json::parse(text)).value);
+    EXPECT_EQ(json_parse("7")->get<int>(), 7);
+    EXPECT_FALSE(json_parse("\"\xff\"").has_value());  // invalid UTF-8 in a string
+}
+
+TEST(Json, ReadDocumentRefusesAnOversizeFileUnread) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ql_json_read_document";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "doc.json";
+    ASSERT_TRUE(write_text_file(file, "[1, 2, 3]"));
+    EXPECT_EQ(read_document(file).value, "[1, 2, 3]");
+    EXPECT_EQ(read_document(file, 8).error, "larger than 8 bytes");
+    EXPECT_TRUE(read_document(file, 9).ok);
+    EXPECT_EQ(read_document(dir / "missing.json").error, "cannot open");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Json, SaturatingReadsNeverOverflow) {

@@ -135,5 +135,28 @@ TEST(LevelText, AgreesWithTheGeneralParserOnLevelFiles) {
     expect_same_as_general_parser(json_write(doc).value);
 }
 
+// The fast reader skips values by matching brackets; it must hold them to the same depth rule as the
+// general parser, counting the top-level object, and say which limit a text broke.
+TEST(LevelText, AppliesTheJsonLimits) {
+    const auto deep = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    struct Case { std::string text; const char* error; };
+    const Case cases[] = {
+        {"{\"meta\": " + deep(JSON_MAX_DEPTH - 1) + ", \"objects\": [1]}", ""},
+        {"{\"meta\": " + deep(JSON_MAX_DEPTH) + ", \"objects\": [1]}", "nested deeper than 64"},
+        {"{\"objects\": [1], \"meta\": {\"a\": " + deep(10000) + "}}", "nested deeper than 64"},
+        {"{\"meta\": \"" + std::string(100, '[') + "\"}", ""},  // brackets inside a string are text
+        {deep(10000), "nested deeper than 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const Result<LevelText> r = parse_level_text_checked(c.text);
+        EXPECT_EQ(r.ok, *c.error == 0);
+        EXPECT_EQ(r.error, c.error);
+        expect_same_as_general_parser(c.text);
+    }
+    std::string huge = "{\"objects\": [" + std::string(JSON_MAX_BYTES, ' ') + "]}";
+    EXPECT_EQ(parse_level_text_checked(huge).error, "larger than 64 MB");
+}
+
 }  // namespace
 }  // namespace quenlark::sim
