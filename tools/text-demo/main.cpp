@@ -5,12 +5,9 @@
 #include "base/color.h"
 #include "base/log.h"
 #include "engine/text/font.h"
-#include "engine/text/glyph_atlas.h"
 #include "engine/text/text_case.h"
 #include "engine/text/text_layout.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "text_sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,50 +23,14 @@ namespace {
 constexpr int SHEET_W = 1280;
 constexpr int SHEET_H = 1640;
 
-struct Sheet {
-    std::vector<uint8_t> rgba = std::vector<uint8_t>(static_cast<size_t>(SHEET_W) * SHEET_H * 4);
-
-    void fill(const Color& c) {
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            rgba[i] = channel(c.r), rgba[i + 1] = channel(c.g), rgba[i + 2] = channel(c.b), rgba[i + 3] = 255;
-        }
-    }
-    void rect(int x0, int y0, int w, int h, const Color& c) {
-        for (int y = std::max(0, y0); y < std::min(SHEET_H, y0 + h); ++y)
-            for (int x = std::max(0, x0); x < std::min(SHEET_W, x0 + w); ++x) blend(x, y, c, 255);
-    }
-    void blend(int x, int y, const Color& c, int coverage) {
-        uint8_t* p = &rgba[(static_cast<size_t>(y) * SHEET_W + x) * 4];
-        const float a = c.a * static_cast<float>(coverage) / 255.0f;
-        p[0] = static_cast<uint8_t>(std::lround(p[0] * (1 - a) + channel(c.r) * a));
-        p[1] = static_cast<uint8_t>(std::lround(p[1] * (1 - a) + channel(c.g) * a));
-        p[2] = static_cast<uint8_t>(std::lround(p[2] * (1 - a) + channel(c.b) * a));
-    }
-    static uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-};
-
-Sheet sheet;
+tools::TextSheet sheet(SHEET_W, SHEET_H);
 const Color TEXT = *Color::from_hex("#F5F5F7");
 const Color DIM = *Color::from_hex("#A9C1DE");
 const Color ACCENT = *Color::from_hex("#F2C48D");
 
 // Draws a layout with its top-left corner at (x, y); returns its height.
 float draw(const Font& font, const std::string& text, float x, float y, TextLayoutOptions opt, const Color& color) {
-    const TextLayout layout = layout_text(font, text, opt);
-    for (const GlyphQuad& q : text_quads(layout)) {
-        const GlyphAtlas& atlas = *q.atlas;
-        for (int row = 0; row < q.src.h; ++row) {
-            const int sy = static_cast<int>(y) + q.y + row;
-            if (sy < 0 || sy >= SHEET_H) continue;
-            for (int col = 0; col < q.src.w; ++col) {
-                const int sx = static_cast<int>(x) + q.x + col;
-                if (sx < 0 || sx >= SHEET_W) continue;
-                const int cov = atlas.coverage(q.src.x + col, q.src.y + row);
-                if (cov) sheet.blend(sx, sy, color, cov);
-            }
-        }
-    }
-    return layout.height;
+    return sheet.draw(font, text, x, y, opt, color);
 }
 
 float line(const Font& font, const std::string& text, float x, float y, int size, const Color& color = TEXT) {
@@ -192,13 +153,11 @@ int main(int argc, char** argv) {
     sheet.rect(1060 + 160, static_cast<int>(y), 1, 40, ACCENT);
     draw(body, "Clipped at 160 pixels wide", 1060, y + 4, clip, TEXT);
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(sheet.rgba.data(), SHEET_W, SHEET_H, 32, SHEET_W * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
-    if (!surface || IMG_SavePNG(surface, out.c_str()) != 0) {
-        log_error("TextDemo: cannot write %s (%s)", out.c_str(), SDL_GetError());
+    std::string error;
+    if (!sheet.save_png(out, error)) {
+        log_error("TextDemo: cannot write %s (%s)", out.c_str(), error.c_str());
         return 1;
     }
-    SDL_FreeSurface(surface);
     log_info("TEXT_DEMO wrote %s", out.c_str());
     return 0;
 }
