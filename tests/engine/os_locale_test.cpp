@@ -62,6 +62,12 @@ TEST_F(OsLocaleEnv, ReadsTheEnvironmentAgainOnlyWhenRefreshed) {
     refresh_os_language();
     EXPECT_EQ(os_language(), "");
 
+    // SDL reads LANG; without it the C library's variables answer.
+    unsetenv("LANG");
+    setenv("LC_MESSAGES", "pl_PL.UTF-8", 1);
+    refresh_os_language();
+    EXPECT_EQ(os_language(), "pl");
+
     set_os_language("fr");
     EXPECT_EQ(os_language(), "fr");
 }

@@ -57,7 +57,8 @@ constexpr TextEntry WRITTEN[] = {
     {"ST_TRIES", "Attempts: %d"},
     {"ST_NEW", "New level"},
     // The former edition's levels. The catalogue (res/levels/catalog.json) must give l01_neon_city,
-    // l02_cyber_pulse and l04_abyss the English and Russian titles that the achievement texts name.
+    // l02_cyber_pulse and l04_abyss the titles the achievement texts name: title_en "Neon City",
+    // "Cyber Pulse" and "Abyss", and title_ru as the Russian table has them.
     {"LVL_L1", "Neon City"},
     {"LVL_L2", "Cyber Pulse"},
     {"LVL_L3", "Digital Void"},
