@@ -58,7 +58,7 @@ public:
     /// clears the pause. Nothing without a stream.
     void play_loop(std::shared_ptr<const engine::AudioStream> stream);
     /// Stops the music at once, or fades it to FADE_END_DB over `fade` seconds and then stops it; the
-    /// clock stops at once either way.
+    /// clock stops at once either way. The fade is a tween, so outside a scene tree it stops at once.
     void stop(double fade = 0.0);
     /// Pauses the stream, stops the clock and returns the clock's time.
     double pause();

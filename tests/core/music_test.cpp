@@ -63,7 +63,10 @@ TEST_F(MusicTest, AFadedStopStopsTheClockAtOnceAndAPlayDuringItRestoresFullVolum
     EXPECT_EQ(music->clock().now(), stopped_at);
     EXPECT_TRUE(player().is_playing());
     EXPECT_NEAR(player().volume_db(), -20.0, 1.0);  // halfway to -40 dB
-    run(0.15);
+    run(0.0833);
+    EXPECT_NEAR(player().volume_db(), -36.7, 1.0);
+    EXPECT_TRUE(player().is_playing());
+    run(0.0667);
     EXPECT_FALSE(player().is_playing());
     EXPECT_EQ(player().volume_db(), 0.0);
 
