@@ -24,6 +24,7 @@ App::App(std::unique_ptr<Platform> platform, const AppConfig& config)
         Platform* p = platform_.get();
         virtual_clock_.emplace([p] { return p->now_us(); });
     }
+    gui_.set_platform(platform_.get());
     last_frame_start_us_ = platform_->now_us();
     tree_.start_clock(last_frame_start_us_);
 }

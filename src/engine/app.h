@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "engine/clock.h"
+#include "engine/gui/gui.h"
 #include "engine/platform.h"
 #include "engine/scene_tree.h"
 
@@ -64,6 +65,8 @@ public:
     App& operator=(const App&) = delete;
 
     SceneTree& tree() { return tree_; }
+    /// The interface controls of the tree, on the platform's clipboard and text input.
+    Gui& gui() { return gui_; }
     Platform& platform() { return *platform_; }
     Window& window() { return platform_->window(); }
     bool is_headless() const { return platform_->is_headless(); }
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::optional<ClockOverride> virtual_clock_;  // headless: now_us() reads the platform's clock
     SceneTree tree_;
+    Gui gui_{tree_};
     FrameRenderer* renderer_ = nullptr;
     AppConfig config_;
     int max_fps_ = 0;

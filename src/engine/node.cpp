@@ -116,6 +116,7 @@ void Node::move_child(Node* child, int index) {
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(owned));
     mark_lists_dirty();
+    child_order_changed();
 }
 
 Node* Node::child(int index) const {

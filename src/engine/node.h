@@ -156,6 +156,8 @@ protected:
         (void)event;
         return false;
     }
+    /// A child moved to another place among its siblings (move_child).
+    virtual void child_order_changed() {}
 
 private:
     friend class SceneTree;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/clipboard.h"
 #include "engine/input_event.h"
 #include "engine/window.h"
 
@@ -32,6 +33,13 @@ public:
     /// when none is left.
     virtual bool poll(PlatformEvent& out) = 0;
     virtual Window& window() = 0;
+    /// The system clipboard; by default one of the process's own.
+    virtual Clipboard& clipboard() { return own_clipboard_; }
+    /// Typed text arrives as TEXT events only while this is on (a phone shows its keyboard then).
+    virtual void set_text_input(bool on) { (void)on; }
+
+private:
+    MemoryClipboard own_clipboard_;
 };
 
 /// No window, GPU or audio device. Frames advance a virtual clock by exactly 1/hz each (in whole
@@ -45,6 +53,8 @@ public:
     int64_t now_us() const override { return now_us_; }
     bool poll(PlatformEvent& out) override;
     Window& window() override { return *window_; }
+    void set_text_input(bool on) override { text_input_ = on; }
+    bool is_text_input_on() const { return text_input_; }
 
     /// Queues an event for the next frame's polling.
     void push(const PlatformEvent& event) { queue_.push_back(event); }
@@ -53,6 +63,7 @@ public:
 private:
     std::unique_ptr<Window> window_;
     std::deque<PlatformEvent> queue_;
+    bool text_input_ = false;
     int hz_;
     int64_t frames_ = 0;
     int64_t now_us_ = 0;

@@ -305,12 +305,12 @@ std::vector<Node*> SceneTree::nodes_in_group(std::string_view group) const {
 
 void SceneTree::node_entered(Node*) {
     ++node_count_;
-    lists_dirty_ = true;
+    lists_dirty();
 }
 
 void SceneTree::node_exited(Node* node) {
     --node_count_;
-    lists_dirty_ = true;
+    lists_dirty();
     if (current_scene_.get() == node) current_scene_ = {};
 }
 

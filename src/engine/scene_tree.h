@@ -15,6 +15,7 @@
 namespace quenlark::engine {
 
 struct InputEvent;
+struct Viewport;
 
 /// The interface controls' input pass, between the listeners and the unhandled-input handlers.
 class GuiPass {
@@ -22,6 +23,8 @@ public:
     virtual ~GuiPass() = default;
     /// Return true when a control consumed the event.
     virtual bool gui_input(const InputEvent& event) = 0;
+    /// Called by the renderer before it draws the tree, with the viewport it draws into.
+    virtual void prepare_draw(const Viewport& viewport) { (void)viewport; }
 };
 
 /// A one-shot timer started on the tree; 0 is no timer.
@@ -99,11 +102,15 @@ public:
     std::vector<Node*> nodes_in_group(std::string_view group) const;
     /// Nodes inside the tree, the root included.
     int node_count() const { return node_count_; }
+    /// Changes whenever nodes enter, leave or move among their siblings (and when processing or
+    /// input switches change): compare with a value kept to know whether orders read before hold.
+    uint64_t structure_version() const { return structure_version_; }
 
     ActionMap& actions() { return actions_; }
     const ActionMap& actions() const { return actions_; }
     /// The interface controls' pass; null for none. Not owned.
     void set_gui_pass(GuiPass* gui) { gui_ = gui; }
+    GuiPass* gui_pass() const { return gui_; }
 
     // Requests and notices from the platform, emitted by the application loop. Neither request
     // quits by itself.
@@ -152,7 +159,10 @@ private:
     // Called by Node.
     void node_entered(Node* node);
     void node_exited(Node* node);
-    void lists_dirty() { lists_dirty_ = true; }
+    void lists_dirty() {
+        lists_dirty_ = true;
+        ++structure_version_;
+    }
     void enqueue_free(Node* node) { free_queue_.push_back(node->handle()); }
 
     std::unique_ptr<Node> root_;
@@ -168,6 +178,7 @@ private:
     int node_count_ = 0;
 
     bool lists_dirty_ = true;
+    uint64_t structure_version_ = 0;
     std::vector<ProcessEntry> process_list_;
     std::vector<NodeHandle> input_list_;  // reverse pre-order: the last drawn sees events first
     std::vector<NodeHandle> unhandled_list_;

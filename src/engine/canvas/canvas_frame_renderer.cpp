@@ -23,6 +23,7 @@ void CanvasFrameRenderer::render(SceneTree& tree, const FrameInfo& info) {
     viewport_.logical_width = info.window_size.x;
     viewport_.logical_height = info.window_size.y;
     time_ += info.dt;
+    if (GuiPass* gui = tree.gui_pass()) gui->prepare_draw(viewport_);
     renderer_.render(viewport_, *tree.root(), *backend_, float(time_));
     if (has_gpu_ && info.has_gpu)
         backend_->present(info.drawable_size.x, info.drawable_size.y, viewport_.present_rect());

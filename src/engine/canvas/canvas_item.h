@@ -14,8 +14,8 @@ namespace quenlark::engine {
 
 class RenderContext;
 
-/// Something drawn on a canvas layer: a local transform (position, rotation, scale about the pivot
-/// at the origin), visibility, colour modulation inherited by children (`modulate`) and its own
+/// Something drawn on a canvas layer: a local transform (position, then rotation and scale about
+/// `pivot`, a point of the item's own space), visibility, colour modulation inherited by children (`modulate`) and its own
 /// (`self_modulate`), a z index relative to the parent's, drawing behind the parent, clipping of
 /// children to its own drawing, a material, and a retained draw list re-recorded only after
 /// queue_redraw().
@@ -31,6 +31,7 @@ public:
     Vec2 position;
     float rotation = 0;  ///< radians, clockwise on screen
     Vec2 scale{1, 1};
+    Vec2 pivot;  ///< the point rotation and scale turn about, in the item's own space
     bool visible = true;
     Color modulate;       ///< multiplies this item and everything under it
     Color self_modulate;  ///< multiplies this item's own drawing only
@@ -42,7 +43,11 @@ public:
     bool use_parent_material = false;
     uint32_t light_mask = 1;  ///< lit by lights whose item_cull_mask shares a bit
 
-    Transform2D transform() const { return Transform2D::from_parts(position, rotation, scale); }
+    Transform2D transform() const {
+        Transform2D xf = Transform2D::from_parts(position, rotation, scale);
+        xf.origin += pivot - xf.basis_xform(pivot);
+        return xf;
+    }
     /// The transform to the canvas layer's space, and back.
     Transform2D global_transform() const;
     Transform2D global_transform_inverse() const { return global_transform().affine_inverse(); }
@@ -51,6 +56,8 @@ public:
     void queue_redraw() { dirty_ = true; }
     /// The retained drawing, recorded now if a redraw was asked.
     const Canvas& canvas() const;
+    /// What clip_children cuts the children to, in the item's space: by default everything it draws.
+    virtual Rect2 clip_rect() const { return canvas().bounds(); }
 
     /// What the renderer asks of each visible item: by default its retained drawing. Kinds that draw
     /// otherwise (instanced batches, particles, screen copies) override it.

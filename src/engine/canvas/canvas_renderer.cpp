@@ -113,7 +113,7 @@ void CanvasRenderer::walk(const CanvasItem& item, const Transform2D& parent_xf, 
 
     int child_clip = clip;
     if (item.clip_children) {
-        IRect r = pixel_rect(xf.xform_rect(item.canvas().bounds()));
+        IRect r = pixel_rect(xf.xform_rect(item.clip_rect()));
         if (clip >= 0) r = intersect(r, clips_[clip]);
         clips_.push_back(r);
         child_clip = int(clips_.size() - 1);

@@ -75,42 +75,52 @@ void TextRun::set_color(const Color& color) {
     queue_redraw();
 }
 
-void TextRun::draw(Canvas& canvas) {
-    uses_.clear();
-    layout_ = TextLayout{};
-    if (!font_ || text_.empty()) return;
-    layout_ = layout_text(*font_, text_, options_);
-    std::vector<GlyphQuad> quads = text_quads(layout_);
+void TextDrawing::record(Canvas& canvas, const TextLayout& layout, Vec2 offset, const Color& color, int outline) {
+    const std::vector<GlyphQuad> quads = text_quads(layout, outline);
+    const size_t first_use = uses_.size();
     // One run per atlas: quads of a fallback face sample another texture.
-    std::vector<GlyphRect> rects;
     for (size_t i = 0; i < quads.size(); ++i) {
         GlyphAtlas* atlas = quads[i].atlas;
         bool seen = false;
-        for (const AtlasUse& u : uses_) seen |= u.atlas == atlas;
+        for (size_t u = first_use; u < uses_.size(); ++u) seen |= uses_[u].atlas == atlas;
         if (seen || !atlas) continue;
-        rects.clear();
+        rects_.clear();
         const float w = float(atlas->width()), h = float(atlas->height());
         for (size_t k = i; k < quads.size(); ++k) {
             const GlyphQuad& q = quads[k];
             if (q.atlas != atlas) continue;
-            rects.push_back({{float(q.x), float(q.y), float(q.src.w), float(q.src.h)},
-                             {q.src.x / w, q.src.y / h, q.src.w / w, q.src.h / h}});
+            rects_.push_back({{offset.x + float(q.x), offset.y + float(q.y), float(q.src.w), float(q.src.h)},
+                              {q.src.x / w, q.src.y / h, q.src.w / w, q.src.h / h}});
         }
         uses_.push_back({atlas, atlas->generation(), atlas->width(), atlas->height()});
-        canvas.draw_glyphs(atlas_texture(*atlas), rects, color_);
+        canvas.draw_glyphs(atlas_texture(*atlas), rects_, color);
     }
+}
+
+bool TextDrawing::stale() const {
+    for (const AtlasUse& u : uses_)
+        if (u.generation != u.atlas->generation() || u.width != u.atlas->width() || u.height != u.atlas->height())
+            return true;
+    return false;
+}
+
+void TextDrawing::refresh_textures() const {
+    for (const AtlasUse& u : uses_) (void)atlas_texture(*u.atlas);
+}
+
+void TextRun::draw(Canvas& canvas) {
+    drawing_.clear();
+    layout_ = TextLayout{};
+    if (!font_ || text_.empty()) return;
+    layout_ = layout_text(*font_, text_, options_);
+    drawing_.record(canvas, layout_, {0, 0}, color_);
 }
 
 void TextRun::render(RenderContext& ctx) const {
     // An atlas that grew or was cleared moved every glyph's texture coordinates: record again.
-    for (const AtlasUse& u : uses_) {
-        if (u.generation != u.atlas->generation() || u.width != u.atlas->width() || u.height != u.atlas->height()) {
-            const_cast<TextRun*>(this)->queue_redraw();
-            break;
-        }
-    }
+    if (drawing_.stale()) const_cast<TextRun*>(this)->queue_redraw();
     const Canvas& recorded = canvas();
-    for (const AtlasUse& u : uses_) (void)atlas_texture(*u.atlas);  // glyphs added by other texts
+    drawing_.refresh_textures();  // glyphs added by other texts
     ctx.draw_canvas(recorded);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_item.h"
 #include "engine/text/text_layout.h"
 
@@ -12,6 +13,30 @@ namespace quenlark::engine {
 class Font;
 class GlyphAtlas;
 class Texture;
+
+/// Records laid-out text into a canvas from the glyph atlases, one run per atlas, and tells when the
+/// atlases have moved its glyphs so that it must be recorded again. What text items share.
+class TextDrawing {
+public:
+    /// Forgets what was recorded (call before recording an item's drawing anew).
+    void clear() { uses_.clear(); }
+    /// Draws the layout with its box's top-left corner at `offset` (whole pixels keep glyphs sharp);
+    /// with an outline, the glyphs grown by that many pixels.
+    void record(Canvas& canvas, const TextLayout& layout, Vec2 offset, const Color& color, int outline = 0);
+    /// An atlas used grew or was cleared since the recording: the glyphs' places are void.
+    bool stale() const;
+    /// Brings the atlas textures up to date with glyphs that other texts added.
+    void refresh_textures() const;
+
+private:
+    struct AtlasUse {
+        GlyphAtlas* atlas;
+        uint32_t generation;
+        int width, height;
+    };
+    std::vector<AtlasUse> uses_;
+    std::vector<GlyphRect> rects_;
+};
 
 /// Text drawn from the text service's glyph atlases: laid out and recorded when it changes, its
 /// glyphs sampled from textures that follow the atlases as glyphs are added. The font must outlive
@@ -34,17 +59,12 @@ protected:
     void draw(Canvas& canvas) override;
 
 private:
-    struct AtlasUse {
-        GlyphAtlas* atlas;
-        uint32_t generation;
-        int width, height;
-    };
     const Font* font_ = nullptr;
     std::string text_;
     TextLayoutOptions options_;
     Color color_;
     TextLayout layout_;
-    std::vector<AtlasUse> uses_;
+    TextDrawing drawing_;
 };
 
 /// The texture that mirrors a glyph atlas, brought up to date with it: one per atlas, shared by every

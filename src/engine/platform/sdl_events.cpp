@@ -101,6 +101,44 @@ void SdlEventTranslator::release_touch(SDL_FingerID finger) {
         if (used_[i] && fingers_[i] == finger) used_[i] = false;
 }
 
+bool SdlEventTranslator::take_pending(PlatformEvent& out) {
+    if (!pending_) return false;
+    out = *pending_;
+    pending_.reset();
+    return true;
+}
+
+std::optional<PlatformEvent> SdlEventTranslator::stick(const SDL_ControllerAxisEvent& axis, int64_t stamp_us) {
+    const bool is_x = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!is_x && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+    Stick* st = nullptr;
+    for (Stick& s : sticks_)
+        if (s.device == axis.which) st = &s;
+    if (!st) st = &sticks_.emplace_back(Stick{axis.which});
+    int8_t& held = is_x ? st->x : st->y;
+
+    const float v = float(axis.value) / 32767.0f;
+    int8_t want = held;
+    if (held == 0 || (held > 0 ? v < STICK_RELEASE : v > -STICK_RELEASE)) want = 0;
+    if (v >= STICK_PRESS) want = 1;
+    if (v <= -STICK_PRESS) want = -1;
+    if (want == held) return std::nullopt;
+
+    auto dpad = [&](int8_t dir, bool pressed) {
+        const JoyButton b = is_x ? (dir < 0 ? JoyButton::DPAD_LEFT : JoyButton::DPAD_RIGHT)
+                                 : (dir < 0 ? JoyButton::DPAD_UP : JoyButton::DPAD_DOWN);
+        InputEvent in = InputEvent::make_joy_button(b, pressed, int(axis.which));
+        in.emulated = true;
+        in.stamp_us = stamp_us;
+        return in;
+    };
+    const int8_t was = held;
+    held = want;
+    if (was == 0) return dpad(want, true);
+    if (want != 0) pending_ = dpad(want, true);  // flicked across: let go of the old side first
+    return dpad(was, false);
+}
+
 std::optional<PlatformEvent> SdlEventTranslator::translate(const SDL_Event& e, int64_t stamp_us) {
     InputEvent in;
     in.stamp_us = stamp_us;
@@ -178,6 +216,7 @@ std::optional<PlatformEvent> SdlEventTranslator::translate(const SDL_Event& e, i
             in.device = int(e.cbutton.which);
             if (in.joy_button == JoyButton::NONE) return std::nullopt;
             return in;
+        case SDL_CONTROLLERAXISMOTION: return stick(e.caxis, stamp_us);
         case SDL_TEXTINPUT: {
             InputEvent t = InputEvent::make_text(e.text.text);
             t.stamp_us = stamp_us;

@@ -11,12 +11,26 @@
 namespace quenlark::engine {
 namespace {
 
+class SdlClipboard final : public Clipboard {
+public:
+    std::string text() const override {
+        char* raw = SDL_GetClipboardText();  // "" (never null) when empty or on failure
+        std::string out = raw ? raw : "";
+        SDL_free(raw);
+        return out;
+    }
+    void set_text(std::string_view text) override { SDL_SetClipboardText(std::string(text).c_str()); }
+};
+
 class SdlPlatform final : public Platform {
 public:
     explicit SdlPlatform(std::unique_ptr<Window> window) : window_(std::move(window)) {
         // Gamepads are optional: without the subsystem the keyboard and mouse still work.
         has_pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         translator_.set_window_size(window_->size());
+        // SDL starts with text input on; it belongs to text fields only (on a phone it raises the
+        // keyboard), so it waits for one to take focus.
+        SDL_StopTextInput();
     }
     ~SdlPlatform() override {
         for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
@@ -28,8 +42,17 @@ public:
     bool is_headless() const override { return false; }
     int64_t now_us() const override { return engine::now_us(); }
     Window& window() override { return *window_; }
+    Clipboard& clipboard() override { return clipboard_; }
+    void set_text_input(bool on) override {
+        if (on == bool(SDL_IsTextInputActive())) return;
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
 
     bool poll(PlatformEvent& out) override {
+        if (translator_.take_pending(out)) return true;
         SDL_Event e;
         // One event at a time, stamped the moment it is taken, so a tap's stamp is not the frame's.
         while (SDL_PollEvent(&e)) {
@@ -67,6 +90,7 @@ private:
 
     std::unique_ptr<Window> window_;
     SdlEventTranslator translator_;
+    SdlClipboard clipboard_;
     std::vector<SDL_GameController*> pads_;
     bool has_pads_ = false;
 };

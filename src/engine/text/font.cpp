@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -102,17 +104,15 @@ GlyphOutline FontFace::outline(uint32_t glyph, int size) const {
     return out;
 }
 
-GlyphBitmap FontFace::render(uint32_t glyph, int size) const {
+namespace {
+
+GlyphBitmap copy_bitmap(const FT_Bitmap& src, int left, int top) {
     GlyphBitmap bm;
-    if (!set_size(size) || FT_Load_Glyph(ft_face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return bm;
-    const FT_GlyphSlot slot = ft_face_->glyph;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return bm;
-    const FT_Bitmap& src = slot->bitmap;
     if (src.pixel_mode != FT_PIXEL_MODE_GRAY || src.width == 0 || src.rows == 0) return bm;
     bm.width = static_cast<int>(src.width);
     bm.height = static_cast<int>(src.rows);
-    bm.left = slot->bitmap_left;
-    bm.top = slot->bitmap_top;
+    bm.left = left;
+    bm.top = top;
     bm.pixels.resize(static_cast<size_t>(bm.width) * bm.height);
     for (int y = 0; y < bm.height; ++y) {
         const unsigned char* row = src.buffer + static_cast<ptrdiff_t>(y) * src.pitch;
@@ -121,9 +121,35 @@ GlyphBitmap FontFace::render(uint32_t glyph, int size) const {
     return bm;
 }
 
-GlyphAtlas& FontFace::atlas(int size) {
-    std::unique_ptr<GlyphAtlas>& slot = atlases_[size];
-    if (!slot) slot = std::make_unique<GlyphAtlas>(*this, size);
+}  // namespace
+
+GlyphBitmap FontFace::render(uint32_t glyph, int size, int outline) const {
+    if (!set_size(size) || FT_Load_Glyph(ft_face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return {};
+    const FT_GlyphSlot slot = ft_face_->glyph;
+    if (outline <= 0) {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return {};
+        return copy_bitmap(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+    }
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return {};
+    FT_Stroker stroker = nullptr;
+    if (FT_Stroker_New(slot->library, &stroker) != 0) return {};
+    FT_Stroker_Set(stroker, FT_Fixed(outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    GlyphBitmap bm;
+    FT_Glyph g = nullptr;
+    // The outer border alone, filled: the whole glyph grown by the outline width.
+    if (FT_Get_Glyph(slot, &g) == 0 && FT_Glyph_StrokeBorder(&g, stroker, 0, 1) == 0 &&
+        FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_LIGHT, nullptr, 1) == 0) {
+        const auto* bg = reinterpret_cast<FT_BitmapGlyph>(g);
+        bm = copy_bitmap(bg->bitmap, bg->left, bg->top);
+    }
+    if (g) FT_Done_Glyph(g);
+    FT_Stroker_Done(stroker);
+    return bm;
+}
+
+GlyphAtlas& FontFace::atlas(int size, int outline) {
+    std::unique_ptr<GlyphAtlas>& slot = atlases_[{size, outline}];
+    if (!slot) slot = std::make_unique<GlyphAtlas>(*this, size, outline);
     return *slot;
 }
 

@@ -79,10 +79,11 @@ public:
     /// The outline of a glyph at a pixel size, unhinted; empty for a glyph without one (a space).
     GlyphOutline outline(uint32_t glyph, int size) const;
     /// The glyph rendered at a pixel size (anti-aliased, hinted only vertically so that advances stay
-    /// those of shaping).
-    GlyphBitmap render(uint32_t glyph, int size) const;
-    /// The atlas of this face at a pixel size, made on first use.
-    GlyphAtlas& atlas(int size);
+    /// those of shaping). With an outline, the glyph grown by that many pixels all round (round
+    /// joins): what shadows and outlines of text are drawn with.
+    GlyphBitmap render(uint32_t glyph, int size, int outline = 0) const;
+    /// The atlas of this face at a pixel size (and outline), made on first use.
+    GlyphAtlas& atlas(int size, int outline = 0);
 
     hb_font_t* hb_font() const { return hb_font_; }
 
@@ -100,7 +101,7 @@ private:
     int upem_ = 1000;
     float ascent_em_ = 0;
     float descent_em_ = 0;
-    std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
+    std::map<std::pair<int, int>, std::unique_ptr<GlyphAtlas>> atlases_;  // by size and outline
 };
 
 /// One glyph of a shaped line, in pixels.

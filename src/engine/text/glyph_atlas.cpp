@@ -21,16 +21,17 @@ int first_side(int size) {
 
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(FontFace& face, int size)
+GlyphAtlas::GlyphAtlas(FontFace& face, int size, int outline)
     : face_(face),
       size_(size),
+      outline_(outline),
       width_(first_side(size)),
       height_(first_side(size)),
       pixels_(static_cast<size_t>(width_) * height_, 0) {}
 
 const AtlasGlyph& GlyphAtlas::glyph(uint32_t id) {
     if (auto it = glyphs_.find(id); it != glyphs_.end()) return it->second;
-    const GlyphBitmap bm = face_.render(id, size_);
+    const GlyphBitmap bm = face_.render(id, size_, outline_);
     AtlasGlyph g;
     g.left = bm.left;
     g.top = bm.top;

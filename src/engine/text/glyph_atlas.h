@@ -31,7 +31,8 @@ struct AtlasGlyph {
 /// before that are stale.
 class GlyphAtlas {
 public:
-    GlyphAtlas(FontFace& face, int size);
+    /// With an outline, the glyphs grown by that many pixels (see FontFace::render).
+    GlyphAtlas(FontFace& face, int size, int outline = 0);
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
@@ -40,6 +41,7 @@ public:
 
     FontFace& face() const { return face_; }
     int size() const { return size_; }
+    int outline() const { return outline_; }
     int width() const { return width_; }
     int height() const { return height_; }
     /// Coverage 0..255, width() x height(), row-major, top row first.
@@ -68,6 +70,7 @@ private:
 
     FontFace& face_;
     int size_;
+    int outline_;
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;

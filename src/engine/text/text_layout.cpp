@@ -194,7 +194,7 @@ TextLayout layout_text(const Font& font, std::string_view text, const TextLayout
     return layout;
 }
 
-std::vector<GlyphQuad> text_quads(const TextLayout& layout) {
+std::vector<GlyphQuad> text_quads(const TextLayout& layout, int outline) {
     std::vector<GlyphQuad> quads;
     // Rendering a glyph can clear a full atlas, voiding regions taken earlier in this pass; a second
     // pass then finds room, since a cleared atlas holds the glyphs of any one text.
@@ -203,7 +203,7 @@ std::vector<GlyphQuad> text_quads(const TextLayout& layout) {
         quads.reserve(layout.glyphs.size());
         for (const LaidGlyph& g : layout.glyphs) {
             if (!g.face) continue;
-            GlyphAtlas& atlas = g.face->atlas(layout.size);
+            GlyphAtlas& atlas = g.face->atlas(layout.size, outline);
             const AtlasGlyph& ag = atlas.glyph(g.glyph);
             if (ag.rect.empty()) continue;
             quads.push_back({&atlas, atlas.generation(), ag.rect, static_cast<int>(std::lround(g.x)) + ag.left,

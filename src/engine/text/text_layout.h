@@ -66,7 +66,8 @@ struct GlyphQuad {
 };
 
 /// The quads of a layout, rendering new glyphs into their atlases; glyphs without pixels give none.
-std::vector<GlyphQuad> text_quads(const TextLayout& layout);
+/// With an outline, the grown glyphs of the outline atlases.
+std::vector<GlyphQuad> text_quads(const TextLayout& layout, int outline = 0);
 /// False once an atlas the quads use has been cleared: make them again.
 bool quads_current(const std::vector<GlyphQuad>& quads);
 
