@@ -152,3 +152,27 @@ TEST(GlyphOutline, SpacesHaveNoneAndFallbackGlyphsHaveTheirOwn) {
 
 }  // namespace
 }  // namespace quenlark::engine
+
+namespace quenlark::engine {
+namespace {
+
+TEST(GlyphAtlas, AnOutlinedGlyphIsTheGlyphGrownOnEverySide) {
+    FontFace& face = make({"res://fonts/Exo2.ttf", 500, {}, 0, {}}).face();
+    const uint32_t o = face.glyph_for('o');
+    const GlyphBitmap plain = face.render(o, 40);
+    const GlyphBitmap grown = face.render(o, 40, 4);
+    ASSERT_GT(plain.width, 0);
+    EXPECT_NEAR(grown.width, plain.width + 8, 1);
+    EXPECT_NEAR(grown.height, plain.height + 8, 1);
+    EXPECT_NEAR(grown.left, plain.left - 4, 1);
+    EXPECT_NEAR(grown.top, plain.top + 4, 1);
+    // The counter of the "o" shrinks but stays open, and the ring is full where the glyph was.
+    auto at = [](const GlyphBitmap& b, int x, int y) { return b.pixels[size_t(y) * size_t(b.width) + size_t(x)]; };
+    EXPECT_EQ(at(plain, plain.width / 2, plain.height / 2), 0);
+    EXPECT_EQ(at(grown, grown.width / 2, grown.height / 2), 0);
+    EXPECT_EQ(at(grown, 4, grown.height / 2), 255);  // 4 px in: the old left edge, now covered
+    EXPECT_NE(&face.atlas(40, 4), &face.atlas(40));
+}
+
+}  // namespace
+}  // namespace quenlark::engine

@@ -43,10 +43,10 @@ struct StyleBox {
     float content_margin[4] = {0, 0, 0, 0};  ///< left, top, right, bottom: room kept for the content
 
     /// Content margins across (left + right) and down (top + bottom).
-    Vec2 content_size() const {
-        return {content_margin[0] + content_margin[2], content_margin[1] + content_margin[3]};
+    Vec2 content_size() const { return {content_margin[0] + content_margin[2], content_margin[1] + content_margin[3]}; }
+    void set_corner_radius_all(float r) {
+        corner_radius[0] = corner_radius[1] = corner_radius[2] = corner_radius[3] = r;
     }
-    void set_corner_radius_all(float r) { corner_radius[0] = corner_radius[1] = corner_radius[2] = corner_radius[3] = r; }
     void set_border_width_all(float w) { border_width[0] = border_width[1] = border_width[2] = border_width[3] = w; }
     void set_content_margin_all(float m) {
         content_margin[0] = content_margin[1] = content_margin[2] = content_margin[3] = m;

@@ -15,7 +15,8 @@ namespace quenlark::engine {
 class RenderContext;
 
 /// Something drawn on a canvas layer: a local transform (position, then rotation and scale about
-/// `pivot`, a point of the item's own space), visibility, colour modulation inherited by children (`modulate`) and its own
+/// `pivot`, a point of the item's own space), visibility, colour modulation inherited by children (`modulate`) and its
+/// own
 /// (`self_modulate`), a z index relative to the parent's, drawing behind the parent, clipping of
 /// children to its own drawing, a material, and a retained draw list re-recorded only after
 /// queue_redraw().

@@ -64,15 +64,20 @@ void FrameBuilder::add_geometry(const DrawState& state, const Vertex* vertices, 
                                 const Color& modulate, const void* source) {
     if (vertex_count == 0 || index_count == 0) return;
     bool local = state.material && state.material->shader().has_vertex();
-    uint32_t base = uint32_t(frame_.vertices.size());
+    const uint32_t base = uint32_t(frame_.vertices.size());
+    // Sized once, then written in place: this loop copies every vertex of every frame.
+    frame_.vertices.resize(base + vertex_count);
+    Vertex* out = frame_.vertices.data() + base;
     for (size_t i = 0; i < vertex_count; ++i) {
         Vertex v = vertices[i];
         if (!local) v.pos = xf.xform(v.pos);
         v.color = {v.color.r * modulate.r, v.color.g * modulate.g, v.color.b * modulate.b, v.color.a * modulate.a};
-        frame_.vertices.push_back(v);
+        out[i] = v;
     }
-    uint32_t first = uint32_t(frame_.indices.size());
-    for (size_t i = 0; i < index_count; ++i) frame_.indices.push_back(base + indices[i]);
+    const uint32_t first = uint32_t(frame_.indices.size());
+    frame_.indices.resize(first + index_count);
+    uint32_t* idx = frame_.indices.data() + first;
+    for (size_t i = 0; i < index_count; ++i) idx[i] = base + indices[i];
     drawn_since_copy_ = true;
 
     if (!local && last_mergeable_ && !frame_.commands.empty()) {

@@ -200,7 +200,8 @@ const StyleBox* Button::style_for(ButtonDrawMode mode) const {
 Vec2 Button::minimum_size() const {
     const StyleBox* box = flat ? nullptr : style_for(ButtonDrawMode::NORMAL);
     Vec2 content;
-    if (font_ && !text_.empty()) content = {std::ceil(font_->string_width(text_, font_size_)), font_->height(font_size_)};
+    if (font_ && !text_.empty())
+        content = {std::ceil(font_->string_width(text_, font_size_)), font_->height(font_size_)};
     if (icon_) {
         content.x += icon_size_.x + (text_.empty() ? 0 : icon_separation);
         content.y = std::max(content.y, icon_size_.y);

@@ -119,9 +119,9 @@ private:
     bool pressed_ = false;
     bool toggle_mode_ = false;
     bool disabled_ = false;
-    bool down_ = false;        // a press has begun and not ended
-    bool by_key_ = false;      // ... begun with ui_accept
-    bool inside_ = false;      // the pointer holding it is over it
+    bool down_ = false;    // a press has begun and not ended
+    bool by_key_ = false;  // ... begun with ui_accept
+    bool inside_ = false;  // the pointer holding it is over it
     std::shared_ptr<ButtonGroup> group_;
     TextDrawing drawing_;
 };

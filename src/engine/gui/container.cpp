@@ -354,9 +354,7 @@ void MarginContainer::sort_children() {
 
 // ---- PanelContainer ----------------------------------------------------------------------------
 
-PanelContainer::PanelContainer(std::string name) : Container(std::move(name)) {
-    mouse_filter = MouseFilter::STOP;
-}
+PanelContainer::PanelContainer(std::string name) : Container(std::move(name)) { mouse_filter = MouseFilter::STOP; }
 
 void PanelContainer::set_panel(const StyleBox& box) {
     panel_ = box;

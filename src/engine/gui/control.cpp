@@ -195,7 +195,7 @@ bool Control::is_hovered() const { return gui_ && gui_->hovered() == this; }
 bool Control::has_focus() const { return gui_ && gui_->focus_owner() == this; }
 
 void Control::grab_focus() {
-    if (!gui_ || focus_mode == FocusMode::NONE) return;
+    if (!gui_ || focus_mode == FocusMode::NONE || !is_visible_in_tree()) return;
     gui_->set_focus(this);
 }
 

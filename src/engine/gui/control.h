@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/canvas/canvas_item.h"
 #include "engine/action_map.h"
+#include "engine/canvas/canvas_item.h"
 #include "engine/input_event.h"
 #include "engine/signal.h"
 
@@ -38,8 +38,22 @@ struct SizeFlags {
 
 /// Where a control's edges stand in its parent's rectangle, as fractions of it.
 enum class LayoutPreset : uint8_t {
-    TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER_LEFT, CENTER_TOP, CENTER_RIGHT, CENTER_BOTTOM,
-    CENTER, LEFT_WIDE, TOP_WIDE, RIGHT_WIDE, BOTTOM_WIDE, VCENTER_WIDE, HCENTER_WIDE, FULL_RECT,
+    TOP_LEFT,
+    TOP_RIGHT,
+    BOTTOM_LEFT,
+    BOTTOM_RIGHT,
+    CENTER_LEFT,
+    CENTER_TOP,
+    CENTER_RIGHT,
+    CENTER_BOTTOM,
+    CENTER,
+    LEFT_WIDE,
+    TOP_WIDE,
+    RIGHT_WIDE,
+    BOTTOM_WIDE,
+    VCENTER_WIDE,
+    HCENTER_WIDE,
+    FULL_RECT,
 };
 
 /// The base of every interface control: a rectangle from the origin of its canvas item, a minimum
@@ -113,7 +127,7 @@ public:
     /// A scope keeps focus navigation among the controls under it (a menu overlay).
     bool focus_scope = false;
     bool has_focus() const;
-    /// Takes the focus when the control can (in a tree with a Gui, focus mode not NONE).
+    /// Takes the focus when the control can (in a tree with a Gui, focus mode not NONE, visible).
     void grab_focus();
     void release_focus();
     /// The control that the direction leads to from this one; null for none. Neighbours that are
@@ -200,8 +214,8 @@ private:
     Weak<Control> focus_next_, focus_prev_;
 
     Gui* gui_ = nullptr;
-    int gui_index_ = -1;          // place in the Gui's list of controls
-    bool seen_visible_ = true;    // visibility at the Gui's last look, to notice changes
+    int gui_index_ = -1;        // place in the Gui's list of controls
+    bool seen_visible_ = true;  // visibility at the Gui's last look, to notice changes
 };
 
 }  // namespace quenlark::engine

@@ -2,6 +2,7 @@
 
 #include "engine/canvas/canvas_layer.h"
 #include "engine/gui/container.h"
+#include "engine/gui/label.h"
 #include "engine/platform.h"
 
 #include <algorithm>
@@ -186,7 +187,54 @@ void Gui::settle() {
 
 void Gui::prepare_draw(const Viewport& viewport) {
     set_viewport(viewport);
+    update_tooltip();
     settle();
+}
+
+// ---- Tooltips ----------------------------------------------------------------------------------
+
+std::string Gui::shown_tooltip() const {
+    const CanvasLayer* layer = tip_layer_.get();
+    return layer && layer->visible && tip_label_ ? tip_label_->text() : std::string();
+}
+
+void Gui::hide_tooltip() {
+    if (CanvasLayer* layer = tip_layer_.get()) layer->visible = false;
+}
+
+void Gui::update_tooltip() {
+    Control* c = tip_for_.get();
+    if (!c || c->tooltip_text.empty() || !tooltip_look_.font || !c->is_visible_in_tree()) {
+        hide_tooltip();
+        return;
+    }
+    if (!shown_tooltip().empty()) return;
+    if (double(tree_.frame_time_us() - rest_since_us_) * 1e-6 < tooltip_look_.delay) return;
+    if (!tip_layer_) {
+        // Above the scenes' layers, below a full-screen curtain at the top one.
+        auto* layer = tree_.root()->add_child(std::make_unique<CanvasLayer>(127, "Tooltip"));
+        layer->set_pause_mode(PauseMode::ALWAYS);
+        auto* panel = layer->add_child(std::make_unique<PanelContainer>("TooltipPanel"));
+        panel->mouse_filter = MouseFilter::IGNORE;
+        tip_label_ = panel->add_child(std::make_unique<Label>());
+        tip_panel_ = panel;
+        tip_layer_ = layer;
+    }
+    PanelContainer* panel = tip_panel_.get();
+    Label* label = tip_label_.get();
+    if (!panel || !label) return;
+    panel->set_panel(tooltip_look_.panel);
+    label->set_font(tooltip_look_.font);
+    label->set_font_size(tooltip_look_.font_size);
+    label->set_font_color(tooltip_look_.color);
+    label->set_text(c->tooltip_text);
+    const Vec2 size = panel->combined_minimum_size();
+    Vec2 at = rest_point_ + Vec2{12, 20};
+    const Rect2 vis = visible_rect_;
+    at.x = std::max(vis.position.x, std::min(at.x, vis.end().x - size.x));
+    at.y = at.y + size.y > vis.end().y ? rest_point_.y - size.y - 8 : at.y;
+    panel->set_rect({{std::round(at.x), std::round(at.y)}, size});
+    tip_layer_->visible = true;
 }
 
 // ---- Pointer -----------------------------------------------------------------------------------
@@ -313,11 +361,14 @@ bool Gui::route_touch(const InputEvent& e) {
         if (!cap) cap = &touches_.emplace_back();
         cap->index = e.touch_index;
         cap->control = target;
-        return target && deliver_pointer(target, e, cp, false);
+        return target && deliver_pointer(target, e, cp, true);
     }
     Control* target = cap ? cap->control.get() : hit_canvas(cp);
-    if (e.type == InputType::TOUCH && cap) std::erase_if(touches_, [&](const TouchCapture& t) { return t.index == e.touch_index; });
-    return target && deliver_pointer(target, e, cp, false);
+    if (e.type == InputType::TOUCH && cap)
+        std::erase_if(touches_, [&](const TouchCapture& t) { return t.index == e.touch_index; });
+    // Raw touches go on past controls that stop the mouse (buttons act on the mouse press made of
+    // a tap), so a scroll area under a button can still be dragged.
+    return target && deliver_pointer(target, e, cp, true);
 }
 
 void Gui::cancel_pointer_press() {
@@ -451,7 +502,9 @@ Control* Gui::nearest_in_direction(Control* from, Side side) {
                 gap = o.position.y - r.end().y;
                 break;
         }
-        if (ahead <= 0.5f) continue;
+        // Ahead means past this control's far edge; a little overlap is let through (scaled neighbours).
+        const float along_r = horizontal ? r.size.x : r.size.y, along_o = horizontal ? o.size.x : o.size.y;
+        if (ahead <= 0.5f || gap < -0.5f * std::min(along_r, along_o)) continue;
         // Across: how far apart the two spans are (0 when they overlap), and the centres' offset.
         lateral = std::max(0.0f, std::max(o0 - r1, r0 - o1));
         const float centre_off = std::fabs(horizontal ? d.y : d.x);
@@ -489,11 +542,22 @@ bool Gui::navigate(const InputEvent& e) {
 
 bool Gui::gui_input(const InputEvent& event) {
     settle();
+    if (event.type != InputType::MOUSE_MOTION) {
+        // Anything but moving the mouse puts a tooltip away until the mouse rests again.
+        hide_tooltip();
+        tip_for_.reset();
+    }
     switch (event.type) {
         case InputType::MOUSE_BUTTON: return route_mouse_button(event);
         case InputType::MOUSE_MOTION: {
             const Vec2 cp = viewport_.window_to_canvas(event.position);
             Control* under = hit_canvas(cp);
+            if (!event.emulated && !mouse_buttons_) {
+                if (under != tip_for_.get()) hide_tooltip();
+                tip_for_ = under;
+                rest_since_us_ = tree_.frame_time_us();
+                rest_point_ = cp;
+            }
             Control* cap = mouse_buttons_ ? mouse_capture_.get() : nullptr;
             // While a press holds the pointer, only the control that took it can be hovered.
             set_hover(mouse_buttons_ ? (under == cap ? cap : nullptr) : under);

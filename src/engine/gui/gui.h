@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/viewport.h"
 #include "engine/clipboard.h"
 #include "engine/gui/control.h"
@@ -7,11 +8,25 @@
 #include "engine/signal.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quenlark::engine {
 
+class CanvasLayer;
+class Font;
+class Label;
+class PanelContainer;
 class Platform;
+
+/// How tooltips look. Without a font no tooltip shows.
+struct TooltipLook {
+    const Font* font = nullptr;
+    int font_size = 18;
+    Color color{1, 1, 1, 1};
+    StyleBox panel;
+    double delay = 0.6;  ///< seconds the mouse rests on a control before its tooltip shows
+};
 
 /// The interface controls of one scene tree: their layout, the pointer and keyboard routing between
 /// the tree's listeners and its unhandled-input handlers, and the keyboard focus.
@@ -21,8 +36,9 @@ class Platform;
 /// what that control leaves goes up to its parents while their filter is PASS. A press captures the
 /// pointer: its motion and release go to the same control. A raw touch reaches controls like a
 /// mouse press but buttons act only on the mouse press that the platform makes of it, so a tap acts
-/// once. Keys and gamepad buttons go to the focused control and up its parents; what they leave
-/// moves the focus (ui_up, ui_down, ui_left, ui_right, ui_focus_next, ui_focus_prev).
+/// once. The wheel and raw touches go on past STOP controls to the parents that take them (a scroll
+/// area), and count as consumed when they met one. Keys and gamepad buttons go to the focused control and up its
+/// parents; what they leave moves the focus (ui_up, ui_down, ui_left, ui_right, ui_focus_next, ui_focus_prev).
 ///
 /// Layout settles before each routed event and before each drawing: containers place their
 /// children, anchored controls follow their parents, and nothing is done while nothing changed.
@@ -59,6 +75,12 @@ public:
 
     /// Runs control->layout_settled() once, after the next layout settles.
     void call_after_layout(Control* control);
+
+    /// Tooltips: a control's tooltip_text shows beside the mouse once it rests on the control (a
+    /// real mouse only: touches have no resting pointer), on a canvas layer of its own.
+    void set_tooltip_look(const TooltipLook& look) { tooltip_look_ = look; }
+    /// The tooltip shown now; empty when none.
+    std::string shown_tooltip() const;
 
     /// Emitted with the new focus owner (null when focus is dropped).
     Signal<Control*> focus_changed;
@@ -97,6 +119,8 @@ private:
     Control* nearest_in_direction(Control* from, Side side);
     Control* explicit_neighbor(Control* from, Side side, bool& was_set);
     void collect_in_scope(Control* scope, std::vector<Control*>& out) const;
+    void hide_tooltip();
+    void update_tooltip();
 
     SceneTree& tree_;
     Viewport viewport_;
@@ -118,6 +142,14 @@ private:
     uint32_t mouse_buttons_ = 0;  // bit per button held since the capturing press
     std::vector<TouchCapture> touches_;
     mutable std::vector<Control*> scratch_;
+
+    TooltipLook tooltip_look_;
+    Weak<Control> tip_for_;  // the control the mouse rests on
+    int64_t rest_since_us_ = 0;
+    Vec2 rest_point_;
+    Weak<CanvasLayer> tip_layer_;  // made on first use
+    Weak<PanelContainer> tip_panel_;
+    Weak<Label> tip_label_;
 };
 
 }  // namespace quenlark::engine

@@ -124,8 +124,8 @@ void Label::draw(Canvas& canvas) {
     if (v_align_ == VAlign::BOTTOM) y = std::floor(free_h);
     const Vec2 at{0, y};
     if (shadow_color_.a > 0)
-        drawing_.record(canvas, l, at + Vec2{std::round(shadow_offset_.x), std::round(shadow_offset_.y)},
-                        shadow_color_, shadow_outline_);
+        drawing_.record(canvas, l, at + Vec2{std::round(shadow_offset_.x), std::round(shadow_offset_.y)}, shadow_color_,
+                        shadow_outline_);
     if (outline_ > 0 && outline_color_.a > 0) drawing_.record(canvas, l, at, outline_color_, outline_);
     drawing_.record(canvas, l, at, color_);
 }

@@ -325,7 +325,8 @@ void LineEdit::draw(Canvas& canvas) {
         if (b > a) canvas.draw_rect({a, ty, b - a, line_h}, selection_color);
     }
     if (text_.empty()) {
-        if (!placeholder.empty()) drawing_.record(canvas, layout_text(*font_, placeholder, o), {m[0], ty}, placeholder_color);
+        if (!placeholder.empty())
+            drawing_.record(canvas, layout_text(*font_, placeholder, o), {m[0], ty}, placeholder_color);
     } else {
         drawing_.record(canvas, layout_text(*font_, text_, o), {std::round(x0), ty}, font_color);
     }

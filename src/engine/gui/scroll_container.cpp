@@ -111,12 +111,16 @@ bool ScrollContainer::gui_input(const InputEvent& e) {
             return true;
         case InputType::TOUCH_DRAG:
             if (e.touch_index != drag_touch_) return false;
-            drag_moved_ += std::fabs(e.relative.y);
-            if (!dragging_ && drag_moved_ > DRAG_DEADZONE) {
+            if (dragging_) {
+                set_scroll(scroll_ - e.relative.y);
+                return true;
+            }
+            drag_moved_ += e.relative.y;
+            if (std::fabs(drag_moved_) > DRAG_DEADZONE) {
                 dragging_ = true;
                 if (gui()) gui()->cancel_pointer_press();  // the tap under the finger is no tap
+                set_scroll(scroll_ - drag_moved_);         // the list catches up with the finger
             }
-            if (dragging_) set_scroll(scroll_ - e.relative.y);
             return true;
         default: return false;
     }

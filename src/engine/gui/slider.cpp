@@ -24,8 +24,8 @@ void HSlider::set_range(double min, double max, double step) {
 }
 
 double HSlider::snapped(double v) const {
-    if (!std::isfinite(v)) v = min_;
-    if (step_ > 0) v = min_ + std::round((v - min_) / step_) * step_;
+    if (std::isnan(v)) v = min_;
+    if (step_ > 0 && std::isfinite(v)) v = min_ + std::round((v - min_) / step_) * step_;
     return std::clamp(v, min_, max_);
 }
 
