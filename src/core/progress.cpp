@@ -664,13 +664,18 @@ void Progress::account_clear(std::string_view id, LevelRecord& rec, const Json& 
 }
 
 void Progress::grant(std::string_view achievement) {
-    if (has_achievement(achievement)) return;
-    data_.global.achievements[std::string(achievement)] = now_unix();
-    _dirty = true;
+    if (!_record_achievement(achievement)) return;
     achievement_unlocked.emit(std::string(achievement));
     for (const LegacySkin& s : Skins::LIST) {
         if (s.unlock == achievement) (void)_add_item("cube", "cube_" + std::string(s.id), true);
     }
+}
+
+bool Progress::_record_achievement(std::string_view achievement) {
+    if (has_achievement(achievement)) return false;
+    data_.global.achievements[std::string(achievement)] = now_unix();
+    _dirty = true;
+    return true;
 }
 
 bool Progress::has_achievement(std::string_view achievement) const {

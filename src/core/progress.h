@@ -161,6 +161,7 @@ public:
     const std::string& path() const { return path_; }
     bool read_only() const { return read_only_; }
     const std::optional<ClearSummary>& last_clear() const { return last_clear_; }
+    const LevelCatalog& catalog() const { return catalog_; }
     bool dev_unlock_all() const;
 
     static SaveData default_data();
@@ -206,6 +207,9 @@ public:
                         bool completed, int64_t flips = 0, const Json& coins = Json::array());
     /// Records any id not yet held with the current time; the caller saves.
     void grant(std::string_view achievement);
+    /// Records an id not yet held with the current time, without a signal or anything that follows a
+    /// grant; false when it was held.
+    bool _record_achievement(std::string_view achievement);
     bool has_achievement(std::string_view achievement) const;
     bool is_unlocked(std::string_view level_id) const;
     /// A record exists and is cleared in normal or practice mode.
