@@ -99,8 +99,11 @@ void ChartBuilder::_error(const char* fmt, ...) {
 
 void ChartBuilder::use_track(const std::string& level_id, const std::string& theme_id) {
     id = level_id;
+    song_id = level_id;
     std::optional<Json> doc;
-    if (const auto path = res_path("audio/music/" + level_id + ".beats.json")) {
+    if (const auto given = beat_documents.find(level_id); given != beat_documents.end()) {
+        doc = given->second;
+    } else if (const auto path = res_path("audio/music/" + level_id + ".beats.json")) {
         if (const std::optional<std::string> text = read_text_file(*path)) doc = json_parse(*text);
     }
     if (!doc || !doc->is_object()) {

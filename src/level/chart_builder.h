@@ -71,6 +71,9 @@ struct CameraOptions {
     std::optional<bool> is_static{};
 };
 
+/// Beat documents by song id, each with the keys of a beat file.
+using BeatDocuments = std::map<std::string, Json, std::less<>>;
+
 /// The level builder in musical time: positions are bars and beats of the level's song (four beats a
 /// bar; both may be fractional), turned into level time, ticks and world x along the speed changes
 /// placed so far. Probes re-simulate the level placed so far from tick 0 to find the player at a beat,
@@ -109,9 +112,15 @@ public:
     void _error(const char* fmt, ...) QL_PRINTF(2, 3);
 
     // ---- song timing ----
-    /// Sets `id` and reads res://audio/music/<level id>.beats.json: tempo, first downbeat, length and
-    /// offset, and a new `meta` with "theme", "music" and "beat". A missing or malformed file is an
-    /// error line and changes nothing else (the chart goes on at 120 bpm).
+    /// Beat documents by song id that `use_track` reads in place of the song's beat file (a tempo
+    /// sweep builds the charts against songs that are not written yet).
+    BeatDocuments beat_documents;
+    /// The song `use_track` was given; "" before it.
+    std::string song_id;
+
+    /// Sets `id` and reads res://audio/music/<level id>.beats.json (or its entry in `beat_documents`):
+    /// tempo, first downbeat, length and offset, and a new `meta` with "theme", "music" and "beat". A
+    /// missing or malformed file is an error line and changes nothing else (the chart goes on at 120 bpm).
     void use_track(const std::string& level_id, const std::string& theme_id);
     /// Level time (s) of a bar and beat; bar 1 beat 1 is 0.
     double tau(double bar, double beat = 1.0) const;

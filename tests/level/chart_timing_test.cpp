@@ -39,6 +39,30 @@ TEST_F(UseTrack, ReadsTheBeatFileIntoTimingAndMeta) {
     EXPECT_EQ(c.meta, want);
 }
 
+TEST_F(UseTrack, AGivenBeatDocumentTakesThePlaceOfTheFile) {
+    const Json doc = {{"bpm", 150}, {"first_downbeat_sec", 1.0}, {"duration_sec", 60.0}, {"offset_sec", 0.2}};
+    for (const char* song : {"fixture", "no_file_at_all"}) {
+        SCOPED_TRACE(song);
+        ChartBuilder c;
+        c.beat_documents[song] = doc;
+        c.beat_documents["other"] = Json::object();  // another song's entry is not read
+        c.use_track(song, "w1");
+        EXPECT_TRUE(c.errors.empty());
+        EXPECT_EQ(c.song_id, song);
+        EXPECT_EQ(c.bpm, 150.0);
+        EXPECT_EQ(c.beat_sec, 0.4);
+        EXPECT_EQ(c.music_start, 1.0);
+        EXPECT_EQ(c.song_len, 60.0);
+        EXPECT_EQ(c.meta["beat"]["offset"], 0.2);
+    }
+    // A given document is held to the file's rules.
+    ChartBuilder c;
+    c.beat_documents["fixture"] = Json{{"bpm", 0}, {"first_downbeat_sec", 1.0}, {"duration_sec", 60.0}, {"offset_sec", 0.2}};
+    c.use_track("fixture", "w1");
+    EXPECT_EQ(c.errors, std::vector<std::string>{"bad beats.json for fixture"});
+    EXPECT_EQ(c.bpm, 120.0);
+}
+
 TEST_F(UseTrack, AMissingOrMalformedFileIsAnErrorAndChangesNothingButTheId) {
     struct Case {
         const char* id;

@@ -1,7 +1,7 @@
 // Writes the beat file of every level song into <res>/audio/music/<id>.beats.json.
 // Usage: quenlark-gen-beats <res-dir>
 
-#include "song_plans.h"
+#include "song_plan.h"
 
 #include "base/json.h"
 #include "base/log.h"
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int written = 0;
-    for (const gen::SongPlan& plan : gen::song_plans()) {
-        Result<std::string> text = json_write(gen::beats_document(plan), {.indent = 2});
+    for (const songs::SongPlan& plan : songs::song_plans()) {
+        Result<std::string> text = json_write(songs::beats_document(plan, plan.bpm), {.indent = 2});
         const fs::path file = dir / (std::string(plan.id) + ".beats.json");
         if (!text.ok || !write_text_file(file, text.value + "\n")) {
             log_error("GenBeats: cannot write %s", file.c_str());

@@ -295,6 +295,116 @@ elseif(SCENARIO STREQUAL "usage")
   expect_rc(2)
   expect_output("--res .*absent is not a folder")
 
+elseif(SCENARIO STREQUAL "sweep")
+  # The tempo sweep builds and validates at every tempo and writes nothing in the resource tree.
+  fresh_res()
+  file(GLOB_RECURSE _before RELATIVE "${SCRATCH}/res" "${SCRATCH}/res/*")
+  set(_report "${SCRATCH}/sweep.json")
+  # A coin jump between ground taps a beat apart: from 150 bpm the player is still in the air.
+  run_tool(--sweep sweep_coin --bpm 120:160:10 -j 4 --report "${_report}")
+  expect_rc(0)
+  expect_output("\n 120  sweep_coin +0  pass .* pass")
+  expect_output("\n 130  sweep_coin +0  pass .* pass")
+  foreach(_bpm 150 160)
+    expect_output("\n ${_bpm}  sweep_coin +1  pass .* FAIL +20.0:2.0: coin_jump needs the player on the ground")
+  endforeach()
+  expect_output("SWEEP sweep_coin passes at 120-1[34]0 \\([23] of 5\\)")
+  expect_field("${_report}" "sweep_coin" song)
+  expect_field("${_report}" "120" passing 0)
+  expect_field("${_report}" "160" rows 4 bpm)
+  expect_field("${_report}" "OFF" rows 4 passes)
+  file(GLOB_RECURSE _after RELATIVE "${SCRATCH}/res" "${SCRATCH}/res/*")
+  if(NOT _before STREQUAL _after)
+    message(FATAL_ERROR "the sweep changed the resource tree: '${_before}' became '${_after}'")
+  endif()
+  # A service level is not held to the 45-140 s rule; the same level that is not a service level is,
+  # and a tempo passes only when every swept chart does.
+  run_tool(--sweep sweep_service --bpm 128:128:1)
+  expect_rc(0)
+  expect_output(" 128  sweep_service +0  pass .* 0 \\(\\+1\\) .* pass")
+  run_tool(--sweep sweep_short,sweep_service --bpm 120:130:10)
+  expect_rc(1)
+  expect_output(" 120  sweep_short .* FAIL +warning: duration 18.0 s outside 45–140 s")
+  expect_output("SWEEP sweep_short,sweep_service passes at no tempo \\(0 of 2\\)")
+  # A wave's pilot presses above the drop's band are expected; a cube drop as dense is not.
+  run_tool(--sweep sweep_wave --bpm 128:128:1 --no-windows)
+  expect_rc(0)
+  expect_output(" 128  sweep_wave .* 0 \\(\\+1\\) .* pass")
+  run_tool(--sweep sweep_cube --bpm 128:128:1 --no-windows)
+  expect_rc(1)
+  expect_output(" 128  sweep_cube .* FAIL +warning: density 2.13 taps/s in drop1 outside 0.7–0.9")
+  file(GLOB_RECURSE _after RELATIVE "${SCRATCH}/res" "${SCRATCH}/res/*")
+  if(NOT _before STREQUAL _after)
+    message(FATAL_ERROR "a sweep changed the resource tree: '${_before}' became '${_after}'")
+  endif()
+
+elseif(SCENARIO STREQUAL "sweep_usage")
+  # Refused sweeps exit 2 before anything is built.
+  fresh_res()
+  set(_bpm "--bpm needs A:B:STEP in whole numbers, 40 <= A <= B <= 300, STEP above 0, not")
+  set(_alone "it cannot go with --check, --force, --level or --svg")
+  set(_cases
+      "--sweep|sweep_coin|--sweep needs --bpm A:B:STEP"
+      "--bpm|120:130:10|--bpm sets the tempos of a --sweep"
+      "--sweep|,sweep_coin|--bpm|120:130:10|--sweep needs chart ids joined by commas"
+      "--sweep|sweep_coin|--bpm|120:130|${_bpm} 120:130"
+      "--sweep|sweep_coin|--bpm|120.5:130:1|${_bpm} 120.5:130:1"
+      "--sweep|sweep_coin|--bpm|39:100:1|${_bpm} 39:100:1"
+      "--sweep|sweep_coin|--bpm|130:120:1|${_bpm} 130:120:1"
+      "--sweep|sweep_coin|--bpm|100:301:1|${_bpm} 100:301:1"
+      "--sweep|sweep_coin|--bpm|100:120:0|${_bpm} 100:120:0"
+      "--sweep|sweep_coin|--bpm|40:300:1|--bpm 40:300:1 makes 261 tempos. at most 200"
+      "--sweep|sweep_coin|--bpm|120:130:10|--check|${_alone}"
+      "--sweep|sweep_coin|--bpm|120:130:10|--force|${_alone}"
+      "--sweep|sweep_coin|--bpm|120:130:10|--level|sweep_coin|${_alone}"
+      "--sweep|sweep_coin|--bpm|120:130:10|--svg|x.svg|${_alone}"
+      "--sweep|nope|--bpm|120:130:10|no chart for level nope \\(charts: sweep_coin, sweep_cube"
+      "--sweep|sweep_coin,sweep_coin|--bpm|120:130:10|sweep_coin is listed twice"
+      "--sweep|sweep_coin,sweep_short|--bpm|120:130:10|sweep_coin plays sweep_coin, sweep_short plays sweep_short: the charts of one sweep share one song")
+  foreach(_case IN LISTS _cases)
+    string(REPLACE "|" ";" _parts "${_case}")
+    list(POP_BACK _parts _expect)
+    run_tool(${_parts})
+    expect_rc(2)
+    expect_output("${_expect}")
+  endforeach()
+
+elseif(SCENARIO STREQUAL "catalog")
+  # A whole --check holds the catalogue's repeated facts to the charts: "bpm" to the beat file,
+  # "world", "tier" and "difficulty" to the chart. A "coming" entry is skipped; no catalogue checks
+  # nothing; a catalogue that does not parse fails in one line.
+  fresh_res()
+  run_tool()
+  expect_rc(0)
+  run_tool(--check)
+  expect_rc(0)
+  if(OUT MATCHES "catalog")
+    message(FATAL_ERROR "a tree without a catalogue was checked against one:\n${OUT}")
+  endif()
+  file(WRITE "${SCRATCH}/res/levels/catalog.json" [=[{"levels": [
+    {"id": "sweep_coin", "world": "w1", "difficulty": 1, "bpm": 120},
+    {"id": "sweep_wave", "world": "w1", "difficulty": 2, "bpm": 128},
+    {"id": "sweep_cube", "coming": true, "world": "w9", "difficulty": 7, "bpm": 1, "tier": "hard"},
+    {"id": "sweep_short", "world": "w1", "difficulty": 1, "bpm": 128},
+    {"id": "no_such_level", "bpm": 1}
+  ]}]=])
+  run_tool(--check)
+  expect_rc(1)
+  string(REGEX MATCHALL "LEVEL_ERROR[^\n]*" _errors "${OUT}")
+  set(_want
+      "LEVEL_ERROR sweep_coin: levels/catalog.json: \"bpm\" is 120, its beat file's is 128"
+      "LEVEL_ERROR sweep_wave: levels/catalog.json: the entry lacks \"tier\" (the chart's is \"easy\")")
+  if(NOT _errors STREQUAL _want)
+    message(FATAL_ERROR "expected the catalogue lines '${_want}', got:\n${OUT}")
+  endif()
+  file(WRITE "${SCRATCH}/res/levels/catalog.json" "{\"levels\": [")
+  run_tool(--check)
+  expect_rc(1)
+  string(REGEX MATCHALL "LEVEL_ERROR[^\n]*" _errors "${OUT}")
+  if(NOT _errors STREQUAL "LEVEL_ERROR catalog: levels/catalog.json does not parse as JSON")
+    message(FATAL_ERROR "expected one line for the broken catalogue, got:\n${OUT}")
+  endif()
+
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")
 endif()

@@ -48,6 +48,12 @@ fs::path check_scratch_dir() {
     return base / ("quenlark-levels-check-" + std::to_string(static_cast<long>(::getpid())));
 }
 
+/// A whole number without a point ("132"), anything else in the shortest form that reads back.
+std::string number_text(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return format_double(v);
+}
+
 /// The validator's texts under "errors" or "warnings"; none without a validation.
 std::vector<std::string> validation_texts(const LevelOutcome& o, std::string_view key) {
     std::vector<std::string> out;
@@ -102,14 +108,65 @@ bool LevelBuildTool::check_orphans(const std::map<std::string, std::vector<size_
     return orphans.empty();
 }
 
-LevelOutcome LevelBuildTool::build_level(const std::string& chart_id, int validator_threads, Pending& pending) const {
+bool LevelBuildTool::check_catalog() {
+    const fs::path path = res_root() / "levels" / "catalog.json";
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    const std::optional<std::string> text = read_text_file(path);
+    const std::optional<Json> doc = text ? json_parse(*text) : std::nullopt;
+    const Json* levels = doc ? json_array(*doc, "levels") : nullptr;
+    if (levels == nullptr || !levels->is_array()) {
+        log_info("LEVEL_ERROR catalog: levels/catalog.json %s", !text   ? "cannot be read"
+                                                                : !doc ? "does not parse as JSON"
+                                                                       : "has no \"levels\" list");
+        return false;
+    }
+    bool ok = true;
+    for (const Json& entry : *levels) {
+        const std::string id = json_string(entry, "id", "");
+        if (id.empty() || json_bool(entry, "coming", false)) continue;
+        LevelOutcome* built = nullptr;
+        for (LevelOutcome& o : outcomes_) {
+            if (o.id == id) built = &o;
+        }
+        if (built == nullptr) continue;
+        std::vector<std::string> faults;
+        // The catalogue repeats these of the chart; the chart is what the game plays.
+        auto expect = [&](std::string_view key, const Json& want, const char* whose) {
+            const Json* have = json_get(entry, key);
+            const std::string want_text = want.is_number() ? number_text(want.get<double>()) : want.dump();
+            if (have == nullptr) {
+                faults.push_back("levels/catalog.json: the entry lacks \"" + std::string(key) + "\" (" + whose +
+                                 " is " + want_text + ")");
+                return;
+            }
+            const bool same = want.is_number() ? (have->is_number() && have->get<double>() == want.get<double>())
+                                               : *have == want;
+            if (!same) {
+                faults.push_back("levels/catalog.json: \"" + std::string(key) + "\" is " + have->dump() + ", " + whose +
+                                 " is " + want_text);
+            }
+        };
+        if (!built->song.empty()) expect("bpm", Json(built->bpm), "its beat file's");
+        if (built->world) expect("world", Json(*built->world), "the chart's");
+        if (!built->tier.empty()) expect("tier", Json(built->tier), "the chart's");
+        expect("difficulty", Json(static_cast<double>(built->difficulty)), "the chart's");
+        for (const std::string& f : faults) log_info("LEVEL_ERROR %s: %s", built->chart.c_str(), f.c_str());
+        built->errors.insert(built->errors.end(), faults.begin(), faults.end());
+        ok = ok && faults.empty();
+    }
+    return ok;
+}
+
+LevelOutcome LevelBuildTool::build_level(const std::string& chart_id, int validator_threads, Pending& pending,
+                                         const level::BeatDocuments& beats, const fs::path& dir) const {
     const auto started = std::chrono::steady_clock::now();
     LevelOutcome out;
     out.chart = chart_id;
     // Chart code is ours but may still throw (a JSON lookup, an allocation): one chart's failure is
     // that level's error, never the end of the whole run.
     try {
-        run_chart(out, pending, validator_threads);
+        run_chart(out, pending, validator_threads, beats, dir);
     } catch (const std::exception& e) {
         out.errors.push_back(std::string("the build stopped with an exception: ") + e.what());
     }
@@ -117,12 +174,32 @@ LevelOutcome LevelBuildTool::build_level(const std::string& chart_id, int valida
     return out;
 }
 
-void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validator_threads) const {
+LevelOutcome LevelBuildTool::trial_build(const std::string& chart_id, const level::BeatDocuments& beats,
+                                         const fs::path& dir, int validator_threads) const {
+    Pending pending;
+    LevelOutcome out = build_level(chart_id, validator_threads, pending, beats, dir);
+    if (pending.temp) remove_quietly(*pending.temp);
+    return out;
+}
+
+void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validator_threads,
+                               const level::BeatDocuments& beats, const fs::path& dir) const {
     const std::unique_ptr<level::ChartBuilder> chart = registry_.make(out.chart);
+    chart->beat_documents = beats;
     chart->build_chart();
     const Json doc = chart->to_dict();  // adds the trigger errors, so `errors` is read after it
     out.errors = chart->errors;
     out.warnings = chart->warnings;
+    out.song = chart->song_id;
+    out.bpm = chart->bpm;
+    if (const Json* world = json_get(chart->meta, "world"); world != nullptr && world->is_string()) {
+        out.world = world->get<std::string>();
+    }
+    out.tier = chart->tier;
+    out.difficulty = chart->difficulty;
+    out.service = json_bool(chart->meta, "service", false);
+    out.sections = chart->sections;
+    for (const level::ShipPath& p : chart->ship_paths) out.flights.push_back({p.t0, p.t1});
     out.id = json_string(doc, "id", "");
     if (!is_plain_id(out.id)) {
         out.errors.push_back("level id \"" + out.id +
@@ -135,8 +212,8 @@ void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validato
         return;
     }
     pending.text = std::move(text.value);
-    const fs::path dir = options_.check ? check_scratch_dir() : build_dir();
-    const fs::path temp = dir / ("." + out.id + "." + out.chart + ".tmp");
+    // The chart's own id and the tempo keep the temporary files of parallel builds apart.
+    const fs::path temp = dir / ("." + out.id + "." + out.chart + "." + format_double(out.bpm) + ".tmp");
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!write_text_file(temp, pending.text)) {
@@ -159,6 +236,7 @@ void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validato
     out.validation = report.to_json();
     out.validation_ok = report.ok;
     out.ticks = report.simulated_ticks;
+    out.report = report;
 
     if (options_.svg) {
         std::vector<std::string> shown = out.errors;
@@ -301,8 +379,9 @@ int LevelBuildTool::run() {
     std::vector<Pending> pending(charts.size());
     std::mutex progress;
     size_t done = 0;
+    const fs::path temp_dir = options_.check ? check_scratch_dir() : build_dir();
     level::parallel_for(charts.size(), jobs, [&](size_t i, size_t) {
-        outcomes_[i] = build_level(charts[i], validator_threads, pending[i]);
+        outcomes_[i] = build_level(charts[i], validator_threads, pending[i], {}, temp_dir);
         const std::lock_guard<std::mutex> lock(progress);
         print_progress(outcomes_[i], ++done, charts.size());
     });
@@ -342,9 +421,12 @@ int LevelBuildTool::run() {
         fs::remove_all(check_scratch_dir(), ec);
     }
 
+    const bool whole_check = options_.check && options_.level.empty();
+    const bool catalog_ok = !whole_check || check_catalog();
     print_summary();
     bool ok = std::all_of(outcomes_.begin(), outcomes_.end(), [](const LevelOutcome& o) { return o.ok(); });
-    if (options_.check && options_.level.empty() && !check_orphans(by_id)) ok = false;
+    if (whole_check && !check_orphans(by_id)) ok = false;
+    if (!catalog_ok) ok = false;
     if (options_.report && !write_report()) ok = false;
     if (charts.empty()) log_info("LEVELS no charts registered: nothing to build");
     return ok ? 0 : 1;

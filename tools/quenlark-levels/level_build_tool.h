@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/json.h"
+#include "level/chart_builder.h"
+#include "level/level_validator.h"
 #include "chart_registry.h"
 #include "tool_options.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,6 +30,16 @@ struct LevelOutcome {
     bool validation_ok = false;
     int64_t ticks = 0;     ///< simulation ticks of the validation
     double seconds = 0.0;  ///< wall time of the whole build of this level
+    /// What the chart said of itself once built, for the catalogue check and the tempo sweep.
+    std::string song;                  ///< the song its `use_track` read; "" without one
+    double bpm = 0.0;                  ///< that song's tempo
+    std::optional<std::string> world;  ///< meta "world", when the chart set it
+    std::string tier;                  ///< "" without a tier
+    int32_t difficulty = 0;
+    bool service = false;  ///< meta "service" is true
+    std::vector<level::SongSection> sections;
+    std::vector<std::array<int64_t, 2>> flights;  ///< the ticks [t0, t1] of each flight section
+    std::optional<level::ValidationReport> report;
     /// What happened to res/levels/build/<id>.json: "written", "unchanged", "forced", "kept" (a failed
     /// level; the committed file stays), "none" (nothing to write), and with --check "matches",
     /// "differs" or "missing".
@@ -52,12 +65,24 @@ public:
 
     const std::vector<LevelOutcome>& outcomes() const { return outcomes_; }
 
+    /// A build that keeps nothing: the chart against these beat documents, its document written to a
+    /// temporary file under `dir` (removed again), read back and validated with the options' windows.
+    LevelOutcome trial_build(const std::string& chart_id, const level::BeatDocuments& beats,
+                             const std::filesystem::path& dir, int validator_threads) const;
+
 private:
     struct Pending;  // a built level waiting for its file step
 
-    LevelOutcome build_level(const std::string& chart_id, int validator_threads, Pending& pending) const;
-    /// The steps of one build up to the file: chart, document, temporary file, read-back, validation.
-    void run_chart(LevelOutcome& out, Pending& pending, int validator_threads) const;
+    LevelOutcome build_level(const std::string& chart_id, int validator_threads, Pending& pending,
+                             const level::BeatDocuments& beats, const std::filesystem::path& dir) const;
+    /// The steps of one build up to the file: chart, document, temporary file in `dir`, read-back,
+    /// validation.
+    void run_chart(LevelOutcome& out, Pending& pending, int validator_threads, const level::BeatDocuments& beats,
+                   const std::filesystem::path& dir) const;
+    /// A whole --check: every catalogue entry that a chart builds and that is not "coming" must agree
+    /// with its chart on "bpm", "world", "tier" and "difficulty"; false when one does not (or the
+    /// catalogue does not parse). No catalogue checks nothing.
+    bool check_catalog();
     void finish_file(LevelOutcome& outcome, Pending& pending, bool id_conflict) const;
     std::filesystem::path build_dir() const;
     /// Names every level file that no chart builds; false when there is one.

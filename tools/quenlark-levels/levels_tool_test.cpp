@@ -1,6 +1,7 @@
 #include "chart_registry.h"
 #include "level_file_writer.h"
 #include "level_svg.h"
+#include "tempo_sweep.h"
 
 #include "level/chart_builder.h"
 
@@ -110,6 +111,25 @@ TEST(LevelSvg, PlacesErrorsByTheirBeatOrTheirX) {
         if (cases[i].x) {
             EXPECT_NEAR(*placed[i].x, *cases[i].x, 1e-6);
         }
+    }
+}
+
+TEST(TempoSweep, JoinsPassingTemposIntoRangesOfConsecutiveSteps) {
+    struct Case {
+        std::vector<int> passing;
+        int step;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, 1, ""},
+        {{126}, 1, "126"},
+        {{126, 127, 128, 139}, 1, "126-128,139"},
+        {{120, 130, 150}, 10, "120-130,150"},
+        {{120, 125}, 10, "120,125"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tempo_ranges(c.passing, c.step), c.text);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "chart_registry.h"
 #include "level_build_tool.h"
+#include "tempo_sweep.h"
 #include "tool_options.h"
 
 #include <cstdio>
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         quenlark::set_res_root(*parsed.options.res);
+    }
+    if (!parsed.options.sweep.empty()) {
+        TempoSweep sweep(std::move(parsed.options), ChartRegistry::get());
+        return sweep.run();
     }
     LevelBuildTool tool(std::move(parsed.options), ChartRegistry::get());
     return tool.run();

@@ -1,14 +1,71 @@
 #include "tool_options.h"
 
 #include <charconv>
+#include <string_view>
+#include <variant>
 
 namespace quenlark::levels {
+
+std::vector<int> BpmRange::tempos() const {
+    std::vector<int> out;
+    if (step < 1) return out;
+    for (int t = first; t <= last; t += step) out.push_back(t);
+    return out;
+}
+
 namespace {
 
 ParsedOptions refuse(std::string message) {
     ParsedOptions out;
     out.message = std::move(message);
     return out;
+}
+
+// At most this many tempos in one sweep: each builds and validates every swept chart.
+constexpr int MAX_SWEEP_TEMPOS = 200;
+constexpr int MIN_SWEEP_BPM = 40;
+constexpr int MAX_SWEEP_BPM = 300;
+
+std::optional<int> whole_number(std::string_view text) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+/// "A:B:STEP" in whole numbers, MIN_SWEEP_BPM <= A <= B <= MAX_SWEEP_BPM, STEP > 0, at most
+/// MAX_SWEEP_TEMPOS tempos; else the reason.
+std::variant<BpmRange, std::string> parse_bpm(const std::string& v) {
+    const std::string want = "--bpm needs A:B:STEP in whole numbers, " + std::to_string(MIN_SWEEP_BPM) +
+                             " <= A <= B <= " + std::to_string(MAX_SWEEP_BPM) + ", STEP above 0";
+    const size_t c1 = v.find(':');
+    const size_t c2 = c1 == std::string::npos ? std::string::npos : v.find(':', c1 + 1);
+    if (c2 == std::string::npos || v.find(':', c2 + 1) != std::string::npos) return want + ", not " + v;
+    const std::optional<int> a = whole_number(std::string_view(v).substr(0, c1));
+    const std::optional<int> b = whole_number(std::string_view(v).substr(c1 + 1, c2 - c1 - 1));
+    const std::optional<int> step = whole_number(std::string_view(v).substr(c2 + 1));
+    if (!a || !b || !step || *a < MIN_SWEEP_BPM || *b < *a || *b > MAX_SWEEP_BPM || *step < 1) {
+        return want + ", not " + v;
+    }
+    const BpmRange range{*a, *b, *step};
+    if (range.tempos().size() > static_cast<size_t>(MAX_SWEEP_TEMPOS)) {
+        return "--bpm " + v + " makes " + std::to_string(range.tempos().size()) + " tempos; at most " +
+               std::to_string(MAX_SWEEP_TEMPOS);
+    }
+    return range;
+}
+
+/// Chart ids joined by commas; empty when one is empty.
+std::vector<std::string> split_ids(const std::string& v) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (true) {
+        const size_t comma = v.find(',', at);
+        out.push_back(v.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (out.back().empty()) return {};
+        if (comma == std::string::npos) return out;
+        at = comma + 1;
+    }
 }
 
 }  // namespace
@@ -52,6 +109,15 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         } else if (name == "--report") {
             if (!value(v)) return refuse("--report needs a file");
             o.report = v;
+        } else if (name == "--sweep") {
+            if (!value(v) || (o.sweep = split_ids(v)).empty()) {
+                return refuse("--sweep needs chart ids joined by commas");
+            }
+        } else if (name == "--bpm") {
+            if (!value(v)) return refuse("--bpm needs A:B:STEP");
+            std::variant<BpmRange, std::string> range = parse_bpm(v);
+            if (const std::string* why = std::get_if<std::string>(&range)) return refuse(*why);
+            o.bpm = std::get<BpmRange>(range);
         } else if (name == "--svg") {
             if (!value(v)) return refuse("--svg needs a file");
             o.svg = v;
@@ -72,6 +138,15 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         }
     }
     if (o.check && o.force) return refuse("--check writes nothing, so --force cannot go with it");
+    if (!o.sweep.empty()) {
+        if (o.check || o.force || !o.level.empty() || o.svg) {
+            return refuse("--sweep builds its own charts at many tempos and writes no level: it cannot go with "
+                          "--check, --force, --level or --svg");
+        }
+        if (!o.bpm) return refuse("--sweep needs --bpm A:B:STEP");
+    } else if (o.bpm) {
+        return refuse("--bpm sets the tempos of a --sweep");
+    }
     if (o.svg && o.level.empty()) return refuse("--svg draws one level: choose it with --level");
     out.ok = true;
     return out;
@@ -88,11 +163,18 @@ std::string usage_text() {
            "  -j, --jobs <n>    levels built at once (default: one per hardware thread)\n"
            "  --no-windows      skip press windows and flight robustness (--windows: measure them, the\n"
            "                    default)\n"
-           "  --report <file>   write a JSON report: per level its errors, warnings, validation report,\n"
-           "                    ticks simulated and time taken\n"
-           "  --check           rebuild in memory and compare with the committed files; write nothing\n"
+           "  --report <file>   write a JSON report: per level (with --sweep: per tempo and chart) its\n"
+           "                    errors, warnings, validation report, ticks simulated and time taken\n"
+           "  --check           rebuild in memory and compare with the committed files; write nothing.\n"
+           "                    Without --level, also hold levels/catalog.json to the charts\n"
            "  --force           replace the committed file even when a level has errors\n"
            "  --svg <file>      draw the level chosen with --level as SVG\n"
+           "  --sweep <id,...>  tempo sweep of charts that share one song: build and validate them at\n"
+           "                    every tempo of --bpm (as the song's plan would time it), print a row\n"
+           "                    per tempo and chart and the tempos at which all pass; writes nothing\n"
+           "                    under the resource tree. Exits 0 when a tempo passes, 1 when none does\n"
+           "  --bpm <A:B:STEP>  the sweep's tempos: A, A + STEP, ... up to B (whole numbers, 40..300,\n"
+           "                    at most 200 tempos)\n"
            "  -h, --help        this text\n";
 }
 

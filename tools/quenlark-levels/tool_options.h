@@ -7,6 +7,14 @@
 
 namespace quenlark::levels {
 
+/// Tempos A, A + STEP, ... up to B (beats per minute).
+struct BpmRange {
+    int first = 0;
+    int last = 0;
+    int step = 1;
+    std::vector<int> tempos() const;
+};
+
 /// What one run of the level build tool is asked to do.
 struct ToolOptions {
     std::string level;  ///< a registered chart id; empty: every registered chart
@@ -17,6 +25,10 @@ struct ToolOptions {
     bool check = false;  ///< rebuild in memory and compare with the committed files; write nothing
     bool force = false;  ///< replace committed files even for levels with errors
     std::optional<std::filesystem::path> svg;  ///< draw the one level built
+    /// Tempo sweep: charts of one song, built and validated at every tempo of `bpm`; writes nothing
+    /// under the resource tree.
+    std::vector<std::string> sweep;
+    std::optional<BpmRange> bpm;
     bool help = false;
 };
 
