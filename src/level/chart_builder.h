@@ -6,6 +6,7 @@
 #include "level/chart_records.h"
 #include "level/level_builder.h"
 #include "sim/level_data.h"
+#include "sim/ship_pilot.h"
 #include "sim/sim.h"
 #include "sim/tune.h"
 
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenlark::level {
@@ -245,6 +247,33 @@ public:
     /// Records the flight section and flies it from tick t0 + 2 to t1 with the pilot of `kind` after
     /// the route placed so far, appending the pilot's presses to the route.
     void _ship_route(int64_t t0, int64_t t1, const BarPath& path, const std::string& kind = "ship");
+
+    // The sections' pieces, which the charts' own corridor builders are made of too.
+    /// Pillar grid of the fixed-form sections (whole blocks) and of the general one (half blocks), px.
+    static constexpr double PILLAR_GRID = sim::Tune::BLOCK;
+    static constexpr double PILLAR_HALF_GRID = sim::Tune::BLOCK / 2;
+    /// A flight path's centre keeps this far from the corridor's floor and ceiling: half the player's box.
+    static constexpr double PATH_MARGIN = sim::Tune::HALF_OUT;
+    /// Level times of gap changes and skipped stretches match within this (s).
+    static constexpr double TIME_EPS = 0.000001;
+    /// Level times of pillar steps: `lead` beats after the first beat of bar a, then every `every`
+    /// beats, strictly before the beat that precedes bar b. Counted in beats, so that a step on the
+    /// bound is dropped whatever the tempo.
+    std::vector<double> _pillar_steps(double bar_a, double bar_b, double lead, double every) const;
+    /// False, with an error line labelled with bar a, for a pillar step that would never advance.
+    bool _valid_every(const char* kind, double bar_a, double every);
+    /// A one-block pillar with its left edge at x from `floor_y` up to `lower` snapped down to `grid`;
+    /// nothing when it would stand less than a block into the corridor.
+    void _floor_pillar(double x, double floor_y, double lower, double grid);
+    /// The same hanging from `ceiling` down to `upper` snapped up to `grid`.
+    void _ceiling_pillar(double x, double ceiling, double upper, double grid);
+    /// A section's guide: the flight pilot's own path function, linear for the wave.
+    sim::ShipPilot _guide(const BarPath& path, bool wave) const;
+    /// Lowest and highest guide height over the run the wave flies past a pillar whose left edge it
+    /// reaches at time t: from 16 px before the pillar to 16 px after its far edge.
+    std::pair<double, double> _wave_spread(const sim::ShipPilot& guide, double t) const;
+    /// The first hint of a flight kind where its section starts (bar a, beat a) and at height y.
+    void _flight_hint(const std::string& kind, double bar_a, double y, bool dead, double beat_a = 1.0);
     // ==== end of flight sections ====
 
     // ==== Coins (chart_coins.cpp) ====

@@ -24,16 +24,13 @@ using sim::Tune;
 constexpr double B = Tune::BLOCK;
 // A pillar is only worth placing when it stands at least a block into the corridor.
 constexpr double MIN_PILLAR = B;
-// Whole-block grid of the fixed-form sections; the general section snaps to half blocks.
-constexpr double BLOCK_GRID = B;
-constexpr double HALF_GRID = B / 2;
+constexpr double BLOCK_GRID = ChartBuilder::PILLAR_GRID;
+constexpr double HALF_GRID = ChartBuilder::PILLAR_HALF_GRID;
+constexpr double TIME_EPS = ChartBuilder::TIME_EPS;
+constexpr double PATH_MARGIN = ChartBuilder::PATH_MARGIN;
 // Pillar steps are counted in beats: a step this close below the bound counts as on it, so a step
 // that lands exactly on the bound is never added by rounding.
 constexpr double STEP_EPS_BEATS = 1e-9;
-// Level times of gap changes and skipped stretches match within this (s).
-constexpr double TIME_EPS = 0.000001;
-// The path's centre keeps this far from the floor and ceiling (half the player's box).
-constexpr double PATH_MARGIN = Tune::HALF_OUT;
 // The general section forgives a path point this far above the corridor (px).
 constexpr double CEIL_SLACK = 0.1;
 // Share of the wave's slope a path segment may use: the fixed wave section keeps a wider margin.
@@ -46,67 +43,6 @@ constexpr double HINT_DY = 96.0;
 constexpr std::array<double, 9> WAVE_SAMPLE_DX = {-16, -4, 8, 20, 32, 44, 56, 68, 80};
 // The pilot takes over this many ticks after the section's first tick.
 constexpr int64_t PILOT_DELAY = 2;
-
-/// The level times of a section's pillar steps, `lead` beats after the first beat of bar a and then
-/// every `every` beats, strictly before the beat that precedes bar b. Counted in beats, so that a
-/// step on the bound is dropped whatever the tempo.
-std::vector<double> step_times(const ChartBuilder& c, double bar_a, double bar_b, double lead, double every) {
-    std::vector<double> out;
-    const double first = (bar_a - 1) * ChartBuilder::BAR_BEATS + lead;
-    const double bound = (bar_b - 1) * ChartBuilder::BAR_BEATS - 1;
-    for (int64_t i = 0;; ++i) {
-        const double beats = first + static_cast<double>(i) * every;
-        if (!(beats < bound - STEP_EPS_BEATS)) break;
-        out.push_back(beats * c.beat_sec);
-    }
-    return out;
-}
-
-/// False, with an error line, for a step that would never advance.
-bool valid_every(ChartBuilder& c, const char* kind, double bar_a, double every) {
-    if (every > 0.0 && std::isfinite(every)) return true;
-    c._error("%s: %s pillar step of %g beats must be a positive number", c.label(bar_a, 1.0).c_str(), kind, every);
-    return false;
-}
-
-void floor_pillar(ChartBuilder& c, double x, double floor_y, double lower, double grid) {
-    if (!(lower - floor_y >= MIN_PILLAR)) return;
-    c.solid(x, floor_y, x + B, std::floor(lower / grid) * grid);
-}
-
-void ceiling_pillar(ChartBuilder& c, double x, double ceiling, double upper, double grid) {
-    if (!(ceiling - upper >= MIN_PILLAR)) return;
-    c.solid(x, std::ceil(upper / grid) * grid, x + B, ceiling);
-}
-
-/// The guide of a section: the pilot's own path function, linear for the wave.
-ShipPilot guide_of(const ChartBuilder& c, const BarPath& path, bool wave) {
-    ShipPilot g(c._path_pts(path));
-    g.wave = wave;
-    return g;
-}
-
-/// Lowest and highest guide height over the stretch the wave flies past a pillar at time t.
-std::pair<double, double> wave_spread(const ChartBuilder& c, const ShipPilot& guide, double t) {
-    const double v = Tune::vx(c.speed_at_tau(t));
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (double d : WAVE_SAMPLE_DX) {
-        const double y = guide.target(t + d / v);
-        lo = std::min(lo, y);
-        hi = std::max(hi, y);
-    }
-    return {lo, hi};
-}
-
-/// The first hint of a section's kind, at the section's first beat.
-void section_hint(ChartBuilder& c, const std::string& kind, double bar_a, double y, bool dead) {
-    ProbeResult at;
-    at.dead = dead;
-    at.x = c.x_at(bar_a, 1.0);
-    at.y = y;
-    at.spd = c.speed_at_tau(c.tau(bar_a, 1.0));
-    c._hint(kind, bar_a, 1.0, at);
-}
 
 int mode_portal_sub(Mode m) { return LevelData::P_MODE_CUBE + static_cast<int>(m); }
 
@@ -126,23 +62,23 @@ void check_points_inside(ChartBuilder& c, const std::string& kind, double bar_a,
 void fixed_section(ChartBuilder& c, const std::string& kind, Mode mode, double bar_a, double bar_b, const BarPath& path,
                    double every, double gap_rows, double floor_y) {
     c._check_gap(kind, "ship_gap", gap_rows, bar_a);
-    section_hint(c, kind, bar_a, floor_y + HINT_DY, false);
+    c._flight_hint(kind, bar_a, floor_y + HINT_DY, false);
     c.portal_mode(c.x_at(bar_a, 1.0), mode_portal_sub(mode), floor_y);
     const double ceiling = floor_y + Tune::corridor_of(mode);
     if (mode != Mode::SHIP) check_points_inside(c, kind, bar_a, path, floor_y, ceiling);
 
-    if (valid_every(c, kind.c_str(), bar_a, every)) {
-        const ShipPilot guide = guide_of(c, path, false);
+    if (c._valid_every(kind.c_str(), bar_a, every)) {
+        const ShipPilot guide = c._guide(path, false);
         const double half_gap = gap_rows * B / 2;
-        const std::vector<double> steps = step_times(c, bar_a, bar_b, 2.0, every);
+        const std::vector<double> steps = c._pillar_steps(bar_a, bar_b, 2.0, every);
         for (size_t i = 0; i < steps.size(); ++i) {
             const double t = steps[i];
             const double x = c.x_at_tau(t);
             const double y = guide.target(t);
             if (i % 2 == 0) {
-                floor_pillar(c, x, floor_y, y - half_gap, BLOCK_GRID);
+                c._floor_pillar(x, floor_y, y - half_gap, BLOCK_GRID);
             } else {
-                ceiling_pillar(c, x, ceiling, y + half_gap, BLOCK_GRID);
+                c._ceiling_pillar(x, ceiling, y + half_gap, BLOCK_GRID);
             }
         }
     }
@@ -188,7 +124,63 @@ std::vector<PathPoint> ChartBuilder::_path_pts(const BarPath& path) const {
     return out;
 }
 
-double ChartBuilder::_path_y(const BarPath& path, double t) const { return guide_of(*this, path, false).target(t); }
+double ChartBuilder::_path_y(const BarPath& path, double t) const { return _guide(path, false).target(t); }
+
+// ---- section pieces -----------------------------------------------------------------------------
+
+std::vector<double> ChartBuilder::_pillar_steps(double bar_a, double bar_b, double lead, double every) const {
+    std::vector<double> out;
+    const double first = (bar_a - 1) * BAR_BEATS + lead;
+    const double bound = (bar_b - 1) * BAR_BEATS - 1;
+    for (int64_t i = 0;; ++i) {
+        const double beats = first + static_cast<double>(i) * every;
+        if (!(beats < bound - STEP_EPS_BEATS)) break;
+        out.push_back(beats * beat_sec);
+    }
+    return out;
+}
+
+bool ChartBuilder::_valid_every(const char* kind, double bar_a, double every) {
+    if (every > 0.0 && std::isfinite(every)) return true;
+    _error("%s: %s pillar step of %g beats must be a positive number", label(bar_a, 1.0).c_str(), kind, every);
+    return false;
+}
+
+void ChartBuilder::_floor_pillar(double x, double floor_y, double lower, double grid) {
+    if (!(lower - floor_y >= MIN_PILLAR)) return;
+    solid(x, floor_y, x + B, std::floor(lower / grid) * grid);
+}
+
+void ChartBuilder::_ceiling_pillar(double x, double ceiling, double upper, double grid) {
+    if (!(ceiling - upper >= MIN_PILLAR)) return;
+    solid(x, std::ceil(upper / grid) * grid, x + B, ceiling);
+}
+
+ShipPilot ChartBuilder::_guide(const BarPath& path, bool wave) const {
+    ShipPilot g(_path_pts(path));
+    g.wave = wave;
+    return g;
+}
+
+std::pair<double, double> ChartBuilder::_wave_spread(const ShipPilot& guide, double t) const {
+    const double v = Tune::vx(speed_at_tau(t));
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (double d : WAVE_SAMPLE_DX) {
+        const double y = guide.target(t + d / v);
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    return {lo, hi};
+}
+
+void ChartBuilder::_flight_hint(const std::string& kind, double bar_a, double y, bool dead, double beat_a) {
+    ProbeResult at;
+    at.dead = dead;
+    at.x = x_at(bar_a, beat_a);
+    at.y = y;
+    at.spd = speed_at_tau(tau(bar_a, beat_a));
+    _hint(kind, bar_a, beat_a, at);
+}
 
 // ---- the sections -------------------------------------------------------------------------------
 
@@ -211,7 +203,7 @@ void ChartBuilder::wave_section(double bar_a, double bar_b, const BarPath& path,
                                 double floor_y) {
     const ProbeResult p = probe(bar_a, 1.0);
     check_wave_gap(*this, p.mini, gap_rows, bar_a);
-    section_hint(*this, "wave", bar_a, p.y, p.dead);
+    _flight_hint("wave", bar_a, p.y, p.dead);
     portal_mode(x_at(bar_a, 1.0), LevelData::P_MODE_WAVE, floor_y);
     const double ceiling = floor_y + Tune::corridor_of(Mode::WAVE);
     const std::string where = label(bar_a, 1.0);
@@ -230,14 +222,14 @@ void ChartBuilder::wave_section(double bar_a, double bar_b, const BarPath& path,
         }
     }
 
-    if (valid_every(*this, "wave", bar_a, every)) {
-        const ShipPilot guide = guide_of(*this, path, true);
+    if (_valid_every("wave", bar_a, every)) {
+        const ShipPilot guide = _guide(path, true);
         const double half_gap = gap_rows * B / 2;
-        for (double t : step_times(*this, bar_a, bar_b, 2.0, every)) {
+        for (double t : _pillar_steps(bar_a, bar_b, 2.0, every)) {
             const double x = x_at_tau(t);
-            const auto [lo, hi] = wave_spread(*this, guide, t);
-            floor_pillar(*this, x, floor_y, lo - half_gap, BLOCK_GRID);
-            ceiling_pillar(*this, x, ceiling, hi + half_gap, BLOCK_GRID);
+            const auto [lo, hi] = _wave_spread(guide, t);
+            _floor_pillar(x, floor_y, lo - half_gap, BLOCK_GRID);
+            _ceiling_pillar(x, ceiling, hi + half_gap, BLOCK_GRID);
         }
     }
 
@@ -268,7 +260,7 @@ void ChartBuilder::fly_section(const std::string& kind, double bar_a, double bar
     } else {
         _check_gap(kind, "ship_gap", smallest, bar_a);
     }
-    section_hint(*this, kind, bar_a, p.y, p.dead);
+    _flight_hint(kind, bar_a, p.y, p.dead);
     portal_mode(x_at(bar_a, 1.0), mode_portal_sub(*mode), floor_y);
 
     const double corridor_top = floor_y + Tune::corridor_of(*mode);
@@ -286,16 +278,16 @@ void ChartBuilder::fly_section(const std::string& kind, double bar_a, double bar
         }
     }
 
-    if (valid_every(*this, kind.c_str(), bar_a, every)) {
+    if (_valid_every(kind.c_str(), bar_a, every)) {
         std::vector<double> gap_t(gaps.size());
         for (size_t g = 0; g < gaps.size(); ++g) gap_t[g] = tau(gaps[g].bar, 1.0);
         std::vector<std::pair<double, double>> skips;
         for (const SkipRange& s : options.skip) {
             skips.emplace_back(tau(s.from.bar, s.from.beat), tau(s.to.bar, s.to.beat));
         }
-        const ShipPilot guide = guide_of(*this, path, wave);
+        const ShipPilot guide = _guide(path, wave);
         const double ceiling = options.ceil.value_or(corridor_top);
-        const std::vector<double> steps = step_times(*this, bar_a, bar_b, options.lead, every);
+        const std::vector<double> steps = _pillar_steps(bar_a, bar_b, options.lead, every);
         for (size_t i = 0; i < steps.size(); ++i) {
             const double t = steps[i];
             const bool skipped = std::any_of(skips.begin(), skips.end(), [t](const auto& s) {
@@ -309,16 +301,16 @@ void ChartBuilder::fly_section(const std::string& kind, double bar_a, double bar
             const double half_gap = rows * B / 2;
             const double x = x_at_tau(t);
             if (wave) {
-                const auto [lo, hi] = wave_spread(*this, guide, t);
-                floor_pillar(*this, x, floor_y, lo - half_gap, HALF_GRID);
-                ceiling_pillar(*this, x, ceiling, hi + half_gap, HALF_GRID);
+                const auto [lo, hi] = _wave_spread(guide, t);
+                _floor_pillar(x, floor_y, lo - half_gap, HALF_GRID);
+                _ceiling_pillar(x, ceiling, hi + half_gap, HALF_GRID);
                 continue;
             }
             if (options.pattern.empty()) continue;
             const std::string& cell = options.pattern[i % options.pattern.size()];
             const double y = guide.target(t);
-            if (cell.find('F') != std::string::npos) floor_pillar(*this, x, floor_y, y - half_gap, HALF_GRID);
-            if (cell.find('C') != std::string::npos) ceiling_pillar(*this, x, ceiling, y + half_gap, HALF_GRID);
+            if (cell.find('F') != std::string::npos) _floor_pillar(x, floor_y, y - half_gap, HALF_GRID);
+            if (cell.find('C') != std::string::npos) _ceiling_pillar(x, ceiling, y + half_gap, HALF_GRID);
         }
     }
 

@@ -1,0 +1,296 @@
+// Family 3: flight corridors built of the flight sections' pieces, and family 13's zigzag points.
+
+#include "main_chart.h"
+
+#include "sim/level_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace quenlark::levels {
+namespace {
+
+using sim::LevelData;
+using sim::Mode;
+using sim::Tune;
+
+// Steps counted in beats match a bound within this.
+constexpr double BEAT_EPS = 1e-9;
+// l04's kept steps: from this many beats after the section's start to this many before its end.
+constexpr double SEGMENT_LEAD_BEATS = 2.0;
+constexpr double SEGMENT_TAIL_BEATS = 1.0;
+// The share of the wave's slope a path segment of the l12 copy may use, and the steepest segment of
+// l05's course (with a little tolerance).
+constexpr double FLY_SLOPE_SHARE = 0.97;
+constexpr double COURSE_SLOPE_MAX = 0.99;
+constexpr double COURSE_SLOPE_TOL = 0.5;
+// l02's coin pocket: where its ceiling band is open.
+constexpr BarBeat L02_POCKET_FROM{28.0, 1.75};
+constexpr BarBeat L02_POCKET_TO{28.0, 4.25};
+constexpr double L02_BAND_Y = 512.0;
+
+std::optional<Mode> flight_mode(std::string_view kind) {
+    if (kind == "ship") return Mode::SHIP;
+    if (kind == "wave") return Mode::WAVE;
+    if (kind == "ufo") return Mode::UFO;
+    if (kind == "swing") return Mode::SWING;
+    return std::nullopt;
+}
+
+int mode_sub(Mode m) { return LevelData::P_MODE_CUBE + static_cast<int>(m); }
+
+double beats_of(BarBeat p) { return (p.bar - 1) * ChartBuilder::BAR_BEATS + (p.beat - 1); }
+
+/// The rows in force at level time t of a gap schedule: the last entry whose bar has begun, the first
+/// entry's before that.
+double gap_at(const ChartBuilder& c, const std::vector<level::GapStep>& gaps, double t) {
+    double rows = gaps.front().rows;
+    for (const level::GapStep& g : gaps) {
+        if (c.tau(g.bar, 1.0) <= t + ChartBuilder::TIME_EPS) rows = g.rows;
+    }
+    return rows;
+}
+
+bool skipped(const ChartBuilder& c, const std::vector<level::SkipRange>& skip, double t) {
+    return std::any_of(skip.begin(), skip.end(), [&](const level::SkipRange& s) {
+        return t >= c.tau(s.from.bar, s.from.beat) - ChartBuilder::TIME_EPS &&
+               t <= c.tau(s.to.bar, s.to.beat) + ChartBuilder::TIME_EPS;
+    });
+}
+
+/// The smallest gap a corridor's plan asks for.
+double smallest_gap(const Corridor& o) {
+    double least = std::numeric_limits<double>::infinity();
+    for (const level::GapStep& g : o.gaps) least = std::min(least, g.rows);
+    for (const CorridorSegment& s : o.segments) least = std::min(least, s.gap_rows);
+    for (const CorridorGate& g : o.gates) least = std::min(least, g.gap_rows);
+    return least;
+}
+
+}  // namespace
+
+// ---- presets ------------------------------------------------------------------------------------
+
+Corridor Corridor::l12_fly(double every, std::vector<level::GapStep> gaps, const level::FlyOptions& options,
+                           double mini_from, bool portal) {
+    Corridor o;
+    o.plan = Plan::SCHEDULE;
+    o.every = every;
+    o.lead = options.lead;
+    o.gaps = std::move(gaps);
+    o.skip = options.skip;
+    o.pattern = options.pattern;
+    o.floor_y = options.floor_y;
+    o.ceil = options.ceil;
+    o.exit = options.end;
+    o.mini_from = mini_from;
+    o.portal = portal;
+    return o;
+}
+
+Corridor Corridor::l02_ship(double bar_a, double bar_b, double every, double gap_a, double gap_b, double narrow_bar) {
+    Corridor o;
+    o.plan = Plan::SCHEDULE;
+    o.every = every;
+    o.gaps = {{bar_a, gap_a}, {narrow_bar, gap_b}};
+    o.grid = ChartBuilder::PILLAR_GRID;
+    o.band = CorridorBand{L02_BAND_Y, {bar_a, 2.0}, {bar_b - 1.0, 4.0}, std::pair{L02_POCKET_FROM, L02_POCKET_TO}};
+    o.gap_check = GapCheck::SMALLEST;
+    o.slope = Slope::NONE;
+    return o;
+}
+
+Corridor Corridor::l04_flight(std::vector<CorridorSegment> segments, bool exit_cube, double floor_y) {
+    Corridor o;
+    o.plan = Plan::SEGMENTS;
+    o.segments = std::move(segments);
+    o.grid = ChartBuilder::PILLAR_GRID;
+    o.floor_y = floor_y;
+    o.gap_check = GapCheck::SMALLEST;
+    o.point_slack = 0.0;
+    o.slope = Slope::NONE;
+    o.flipped_check = true;
+    o.exit = exit_cube ? std::optional<Mode>(Mode::CUBE) : std::nullopt;
+    return o;
+}
+
+Corridor Corridor::l05_course(std::vector<CorridorGate> gates, bool exit_cube) {
+    Corridor o;
+    o.plan = Plan::GATES;
+    o.gates = std::move(gates);
+    o.grid = ChartBuilder::PILLAR_GRID;
+    o.spread_every_kind = true;
+    o.gap_check = GapCheck::EACH_GATE;
+    o.point_slack = 0.0;
+    o.slope = Slope::COURSE;
+    o.exit = exit_cube ? std::optional<Mode>(Mode::CUBE) : std::nullopt;
+    return o;
+}
+
+Zig Zig::l05(double end_beat, double lo, double hi, bool up, bool keep) { return Zig{end_beat, lo, hi, up, keep}; }
+
+// ---- family 3 -----------------------------------------------------------------------------------
+
+void MainChart::lay_pillar(const Corridor& o, double t, double gap_rows, PillarSide side, const sim::ShipPilot& guide,
+                           bool spread, double floor_y, double ceiling) {
+    double lo = guide.target(t), hi = lo;
+    if (spread) std::tie(lo, hi) = _wave_spread(guide, t);
+    if (side == PillarSide::AWAY) {
+        const double middle = floor_y + CEIL / 2;
+        side = (lo + hi) / 2 > middle ? PillarSide::FLOOR : PillarSide::CEILING;
+    }
+    const double x = x_at_tau(t);
+    const double half_gap = gap_rows * sim::Tune::BLOCK / 2;
+    if (side == PillarSide::FLOOR || side == PillarSide::BOTH) _floor_pillar(x, floor_y, lo - half_gap, o.grid);
+    if (side == PillarSide::CEILING || side == PillarSide::BOTH) _ceiling_pillar(x, ceiling, hi + half_gap, o.grid);
+}
+
+void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const BarPath& path, const Corridor& o) {
+    const std::string at = label(a.bar, a.beat);
+    const std::optional<Mode> mode = flight_mode(kind);
+    const bool has_steps = (o.plan == Corridor::Plan::SCHEDULE && !o.gaps.empty()) ||
+                           (o.plan == Corridor::Plan::SEGMENTS && !o.segments.empty()) ||
+                           o.plan == Corridor::Plan::GATES;
+    if (!mode) {
+        _error("%s: unknown flight kind %s", at.c_str(), kind.c_str());
+        return;
+    }
+    if (!has_steps) {
+        _error("%s: %s section has no gap schedule", at.c_str(), kind.c_str());
+        return;
+    }
+    const bool wave = *mode == Mode::WAVE;
+    const ProbeResult p = probe(a.bar, a.beat);
+
+    // Gap checks against the tier.
+    const char* gap_key = wave ? "wave_gap" : "ship_gap";
+    switch (o.gap_check) {
+        case Corridor::GapCheck::EACH_ENTRY:
+            for (const level::GapStep& g : o.gaps) {
+                const bool mini = wave && g.bar >= o.mini_from - TIME_EPS;
+                if (mini) {
+                    _check_gap("mini wave", "wave_mini_gap", g.rows, g.bar);
+                } else {
+                    _check_gap(kind, gap_key, g.rows, g.bar);
+                }
+            }
+            break;
+        case Corridor::GapCheck::SMALLEST:
+            _check_gap(kind, gap_key, smallest_gap(o), a.bar);
+            break;
+        case Corridor::GapCheck::EACH_GATE:
+            for (const CorridorGate& g : o.gates) _check_gap(kind, gap_key, g.gap_rows, g.bar);
+            break;
+    }
+
+    if (o.portal) {
+        _flight_hint(kind, a.bar, p.y, p.dead, a.beat);
+        portal_mode(x_at(a.bar, a.beat), mode_sub(*mode), o.floor_y);
+    }
+
+    // The path: inside the corridor, and no steeper than the wave flies.
+    const double corridor_top = o.floor_y + Tune::corridor_of(*mode);
+    const std::vector<sim::PathPoint> pts = _path_pts(path);
+    const double mini_t = tau(o.mini_from, 1.0);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (pts[i].y - PATH_MARGIN < o.floor_y || pts[i].y + PATH_MARGIN > corridor_top + o.point_slack) {
+            _error("%s: %s path point %zu (y %.0f) is outside the corridor", at.c_str(), kind.c_str(), i, pts[i].y);
+        }
+        if (!wave || i == 0 || o.slope == Corridor::Slope::NONE) continue;
+        const double dx = x_at_tau(pts[i].t) - x_at_tau(pts[i - 1].t);
+        const double dy = std::abs(pts[i].y - pts[i - 1].y);
+        if (o.slope == Corridor::Slope::FLY) {
+            const double slope = pts[i - 1].t >= mini_t - TIME_EPS ? Tune::WAVE_MINI_SLOPE : Tune::WAVE_SLOPE;
+            if (dy > FLY_SLOPE_SHARE * dx * slope) _error("%s: wave path segment %zu is too steep", at.c_str(), i);
+        } else if (dy > COURSE_SLOPE_MAX * dx + COURSE_SLOPE_TOL) {
+            _error("%s: wave path segment %zu is steeper than 45° (Δy %.0f over Δx %.0f)", at.c_str(), i, dy, dx);
+        }
+    }
+
+    // The pillars.
+    const sim::ShipPilot guide = _guide(path, wave);
+    const double ceiling = o.band ? o.band->y : o.ceil.value_or(corridor_top);
+    const bool spread = wave || o.spread_every_kind;
+    switch (o.plan) {
+        case Corridor::Plan::SCHEDULE: {
+            if (!_valid_every(kind.c_str(), a.bar, o.every)) break;
+            const std::vector<double> steps = _pillar_steps(a.bar, b.bar, o.lead, o.every);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                const double t = steps[i];
+                if (skipped(*this, o.skip, t)) continue;  // still counts for the pattern
+                const double rows = gap_at(*this, o.gaps, t);
+                if (wave) {
+                    lay_pillar(o, t, rows, PillarSide::BOTH, guide, spread, o.floor_y, ceiling);
+                    continue;
+                }
+                if (o.pattern.empty()) continue;
+                const std::string& cell = o.pattern[i % o.pattern.size()];
+                const bool f = cell.find('F') != std::string::npos, c = cell.find('C') != std::string::npos;
+                if (!f && !c) continue;
+                lay_pillar(o, t, rows, f && c ? PillarSide::BOTH : f ? PillarSide::FLOOR : PillarSide::CEILING, guide,
+                           spread, o.floor_y, ceiling);
+            }
+            break;
+        }
+        case Corridor::Plan::SEGMENTS: {
+            const double first_kept = beats_of(a) + SEGMENT_LEAD_BEATS;
+            const double last_kept = beats_of(b) - SEGMENT_TAIL_BEATS;
+            int parity = 0;
+            for (const CorridorSegment& s : o.segments) {
+                if (!_valid_every(kind.c_str(), s.from_bar, s.every)) continue;
+                if (s.parity) parity = *s.parity;
+                const double bound = (s.to_bar - 1) * BAR_BEATS;
+                for (int64_t k = 0;; ++k) {
+                    const double beats = (s.from_bar - 1) * BAR_BEATS + static_cast<double>(k) * s.every;
+                    if (!(beats < bound - BEAT_EPS)) break;
+                    if (beats < first_kept - BEAT_EPS || beats > last_kept + BEAT_EPS) continue;
+                    lay_pillar(o, beats * beat_sec, s.gap_rows, parity % 2 == 0 ? PillarSide::FLOOR : PillarSide::CEILING,
+                               guide, spread, o.floor_y, ceiling);
+                    ++parity;
+                }
+            }
+            break;
+        }
+        case Corridor::Plan::GATES:
+            for (const CorridorGate& g : o.gates) {
+                lay_pillar(o, tau(g.bar, g.beat), g.gap_rows, g.side, guide, spread, o.floor_y, ceiling);
+            }
+            break;
+    }
+    if (o.band) {
+        const CorridorBand& band = *o.band;
+        const double x0 = x_at(band.from.bar, band.from.beat), x1 = x_at(band.to.bar, band.to.beat);
+        if (band.open) {
+            solid(x0, band.y, x_at(band.open->first.bar, band.open->first.beat), corridor_top);
+            solid(x_at(band.open->second.bar, band.open->second.beat), band.y, x1, corridor_top);
+        } else {
+            solid(x0, band.y, x1, corridor_top);
+        }
+    }
+
+    if (o.exit) portal_mode(x_at(b.bar, b.beat), mode_sub(*o.exit), 0.0);
+    const int64_t t1 = tick_of(b.bar, b.beat);
+    _ship_route(tick_of(a.bar, a.beat), t1, path, kind);
+    if (o.flipped_check && *mode == Mode::UFO) {
+        const ProbeResult end = probe_tick(t1 - 1);
+        if (!end.dead && end.gs != 1) {
+            _error("%s: %s section ends with flipped gravity", label(b.bar, b.beat).c_str(), kind.c_str());
+        }
+    }
+}
+
+// ---- family 13 ----------------------------------------------------------------------------------
+
+void MainChart::zig(BarPath& path, const Zig& z) const {
+    // The path is written in absolute beats: bar 1, beat 1 + the beats counted from 1:1.
+    const double last = path.empty() ? 0.0 : beats_of(BarBeat{path.back().bar, path.back().beat});
+    bool high = z.up;
+    for (double b = std::round(last) + 1; b <= z.end_beat + BEAT_EPS; b += 1.0) {
+        if (z.keep && std::abs(b - z.end_beat) <= BEAT_EPS) break;
+        path.push_back(level::BarPathPoint{1.0, 1.0 + b, high ? z.hi : z.lo});
+        high = !high;
+    }
+}
+
+}  // namespace quenlark::levels
