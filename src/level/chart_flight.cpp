@@ -26,7 +26,6 @@ constexpr double B = Tune::BLOCK;
 constexpr double MIN_PILLAR = B;
 constexpr double BLOCK_GRID = ChartBuilder::PILLAR_GRID;
 constexpr double HALF_GRID = ChartBuilder::PILLAR_HALF_GRID;
-constexpr double TIME_EPS = ChartBuilder::TIME_EPS;
 constexpr double PATH_MARGIN = ChartBuilder::PATH_MARGIN;
 // Pillar steps are counted in beats: a step this close below the bound counts as on it, so a step
 // that lands exactly on the bound is never added by rounding.
