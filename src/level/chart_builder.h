@@ -249,6 +249,8 @@ public:
     void _ship_route(int64_t t0, int64_t t1, const BarPath& path, const std::string& kind = "ship");
 
     // The sections' pieces, which the charts' own corridor builders are made of too.
+    /// The flight mode of a section kind ("ship", "wave", "ufo", "swing"); empty for any other.
+    static std::optional<sim::Mode> _flight_mode(std::string_view kind);
     /// Pillar grid of the fixed-form sections (whole blocks) and of the general one (half blocks), px.
     static constexpr double PILLAR_GRID = sim::Tune::BLOCK;
     static constexpr double PILLAR_HALF_GRID = sim::Tune::BLOCK / 2;
@@ -390,6 +392,13 @@ public:
     /// 24 px, lengthened by 8 ticks (at most the whole boost). Returns the hold, or -1 after an
     /// error, with nothing placed.
     int64_t robot_step_up(double bar, double beat, int rows = 3, int cols = 5);
+    /// The jump of a robot step `rows` high: its hold and the run at which it first rises 8 px above
+    /// the step's top; empty when no hold rises that high.
+    struct RobotStepJump {
+        int64_t hold = 0;
+        double dx = 0.0;
+    };
+    std::optional<RobotStepJump> _robot_step_jump(sim::Speed speed, int rows, bool small) const;
     /// A robot jump held `hold` ticks over `n` spikes centred under its top.
     void robot_spikes(double bar, double beat, int n = 1, int64_t hold = TAP_HOLD);
 

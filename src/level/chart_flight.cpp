@@ -93,14 +93,6 @@ void fixed_section(ChartBuilder& c, const std::string& kind, Mode mode, double b
     }
 }
 
-std::optional<Mode> flight_mode(std::string_view kind) {
-    if (kind == "ship") return Mode::SHIP;
-    if (kind == "wave") return Mode::WAVE;
-    if (kind == "ufo") return Mode::UFO;
-    if (kind == "swing") return Mode::SWING;
-    return std::nullopt;
-}
-
 /// The gap check of a wave: the small wave has its own minimum.
 void check_wave_gap(ChartBuilder& c, bool mini, double rows, double bar_a) {
     if (mini) {
@@ -126,6 +118,14 @@ std::vector<PathPoint> ChartBuilder::_path_pts(const BarPath& path) const {
 double ChartBuilder::_path_y(const BarPath& path, double t) const { return _guide(path, false).target(t); }
 
 // ---- section pieces -----------------------------------------------------------------------------
+
+std::optional<Mode> ChartBuilder::_flight_mode(std::string_view kind) {
+    if (kind == "ship") return Mode::SHIP;
+    if (kind == "wave") return Mode::WAVE;
+    if (kind == "ufo") return Mode::UFO;
+    if (kind == "swing") return Mode::SWING;
+    return std::nullopt;
+}
 
 std::vector<double> ChartBuilder::_pillar_steps(double bar_a, double bar_b, double lead, double every) const {
     std::vector<double> out;
@@ -239,7 +239,7 @@ void ChartBuilder::wave_section(double bar_a, double bar_b, const BarPath& path,
 void ChartBuilder::fly_section(const std::string& kind, double bar_a, double bar_b, const BarPath& path, double every,
                                const std::vector<GapStep>& gaps, const FlyOptions& options) {
     const std::string where = label(bar_a, 1.0);
-    const std::optional<Mode> mode = flight_mode(kind);
+    const std::optional<Mode> mode = _flight_mode(kind);
     if (!mode) {
         _error("%s: unknown flight kind %s", where.c_str(), kind.c_str());
         return;

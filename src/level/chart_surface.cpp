@@ -151,6 +151,25 @@ void ChartBuilder::dual_off(double bar, double beat) {
 
 // ---- robot --------------------------------------------------------------------------------------
 
+std::optional<ChartBuilder::RobotStepJump> ChartBuilder::_robot_step_jump(Speed speed, int rows, bool small) const {
+    const double need = rows * Tune::BLOCK + STEP_CLEARANCE;
+    int64_t hold = -1;
+    for (int64_t h = TAP_HOLD; h <= Tune::ROBOT_BOOST_TICKS; ++h) {
+        if (_robot_profile(speed, h, small).apex_y >= need + ROBOT_APEX_MARGIN) {
+            hold = h;
+            break;
+        }
+    }
+    if (hold < 0) return std::nullopt;
+    hold = std::min<int64_t>(hold + ROBOT_HOLD_MARGIN, Tune::ROBOT_BOOST_TICKS);
+    // A longer hold only rises higher, so this jump reaches the step's top.
+    for (const JumpProfile::Point& pt : _robot_profile(speed, hold, small).pts) {
+        if (pt.dy >= need) return RobotStepJump{hold, pt.dx};
+    }
+    QL_ASSERT(false);
+    return std::nullopt;
+}
+
 int64_t ChartBuilder::robot_step_up(double bar, double beat, int rows, int cols) {
     const ProbeResult p = probe(bar, beat);
     const std::string at = label(bar, beat);
@@ -158,28 +177,13 @@ int64_t ChartBuilder::robot_step_up(double bar, double beat, int rows, int cols)
         _error("%s: robot_step_up needs the robot on the ground", at.c_str());
         return -1;
     }
-    const double need = rows * Tune::BLOCK + STEP_CLEARANCE;
-    int64_t hold = -1;
-    for (int64_t h = TAP_HOLD; h <= Tune::ROBOT_BOOST_TICKS; ++h) {
-        if (_robot_profile(p.spd, h, p.mini).apex_y >= need + ROBOT_APEX_MARGIN) {
-            hold = h;
-            break;
-        }
-    }
-    if (hold < 0) {
+    const std::optional<RobotStepJump> jump = _robot_step_jump(p.spd, rows, p.mini);
+    if (!jump) {
         _error("%s: robot_step_up %d rows is higher than a full robot jump", at.c_str(), rows);
         return -1;
     }
-    hold = std::min<int64_t>(hold + ROBOT_HOLD_MARGIN, Tune::ROBOT_BOOST_TICKS);
-    // A longer hold only rises higher, so this jump reaches the step's top.
-    double dx = -1.0;
-    for (const JumpProfile::Point& pt : _robot_profile(p.spd, hold, p.mini).pts) {
-        if (pt.dy >= need) {
-            dx = pt.dx;
-            break;
-        }
-    }
-    QL_ASSERT(dx >= 0.0);
+    const int64_t hold = jump->hold;
+    const double dx = jump->dx;
     _hint("robot", bar, beat, p);
     tap(bar, beat, hold);
     block(p.x + dx + p.half + FACE_GAP, surface_row(p), cols, rows);

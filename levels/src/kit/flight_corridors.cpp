@@ -30,14 +30,6 @@ constexpr BarBeat L02_POCKET_FROM{28.0, 1.75};
 constexpr BarBeat L02_POCKET_TO{28.0, 4.25};
 constexpr double L02_BAND_Y = 512.0;
 
-std::optional<Mode> flight_mode(std::string_view kind) {
-    if (kind == "ship") return Mode::SHIP;
-    if (kind == "wave") return Mode::WAVE;
-    if (kind == "ufo") return Mode::UFO;
-    if (kind == "swing") return Mode::SWING;
-    return std::nullopt;
-}
-
 int mode_sub(Mode m) { return LevelData::P_MODE_CUBE + static_cast<int>(m); }
 
 double beats_of(BarBeat p) { return (p.bar - 1) * ChartBuilder::BAR_BEATS + (p.beat - 1); }
@@ -148,7 +140,7 @@ void MainChart::lay_pillar(const Corridor& o, double t, double gap_rows, PillarS
 
 void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const BarPath& path, const Corridor& o) {
     const std::string at = label(a.bar, a.beat);
-    const std::optional<Mode> mode = flight_mode(kind);
+    const std::optional<Mode> mode = _flight_mode(kind);
     const bool has_steps = (o.plan == Corridor::Plan::SCHEDULE && !o.gaps.empty()) ||
                            (o.plan == Corridor::Plan::SEGMENTS && !o.segments.empty()) ||
                            o.plan == Corridor::Plan::GATES;

@@ -2,8 +2,6 @@
 
 #include "main_chart.h"
 
-#include "base/assert.h"
-
 #include <algorithm>
 
 namespace quenlark::levels {
@@ -12,11 +10,6 @@ namespace {
 using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
-// A robot step's hold is the shortest whose apex clears the step by this much more than its face
-// needs (px), then lengthened by a margin (ticks), as the vocabulary's `robot_step_up` does.
-constexpr double ROBOT_APEX_MARGIN = 16.0;
-constexpr int64_t ROBOT_HOLD_MARGIN = 8;
-
 bool robot_on_ground(const ProbeResult& p) { return !p.dead && p.mode == sim::Mode::ROBOT && p.on_ground; }
 
 }  // namespace
@@ -72,27 +65,13 @@ int64_t MainChart::robot_step(double bar, double beat, int rows, int cols, const
         _error("%s: %s needs the robot on the ground", at.c_str(), o.name);
         return -1;
     }
-    const double need = rows * B + STEP_CLEARANCE;
-    int64_t hold = -1;
-    for (int64_t h = TAP_HOLD; h <= Tune::ROBOT_BOOST_TICKS; ++h) {
-        if (_robot_profile(p.spd, h, p.mini).apex_y >= need + ROBOT_APEX_MARGIN) {
-            hold = h;
-            break;
-        }
-    }
-    if (hold < 0) {
+    const std::optional<RobotStepJump> jump = _robot_step_jump(p.spd, rows, p.mini);
+    if (!jump) {
         _error("%s: %s %d rows is higher than a full robot jump", at.c_str(), o.name, rows);
         return -1;
     }
-    hold = std::min<int64_t>(hold + ROBOT_HOLD_MARGIN, Tune::ROBOT_BOOST_TICKS);
-    double dx = -1.0;
-    for (const level::JumpProfile::Point& pt : _robot_profile(p.spd, hold, p.mini).pts) {
-        if (pt.dy >= need) {
-            dx = pt.dx;
-            break;
-        }
-    }
-    QL_ASSERT(dx >= 0.0);  // a longer hold only rises higher
+    const int64_t hold = jump->hold;
+    const double dx = jump->dx;
     _hint("robot", bar, beat, p);
     tap(bar, beat, hold);
     block(p.x + dx + p.half + FACE_GAP - o.pull, surface_row(p), cols, rows);
