@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "picture.h"
+
 #include "base/hash.h"
 
 #include <algorithm>
@@ -135,51 +137,16 @@ double Canvas::edge_alpha(bool top, bool bottom, bool sides) const {
 }
 
 std::vector<uint8_t> Canvas::to_rgba() const {
-    auto byte = [](double v) { return static_cast<uint8_t>(std::floor(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5)); };
-    std::vector<uint8_t> a(lum_.size()), g(lum_.size());
-    for (size_t i = 0; i < lum_.size(); ++i) {
-        a[i] = byte(alpha_[i]);
-        g[i] = a[i] ? byte(lum_[i]) : 0;
-    }
-    // Bleed grey outward into transparent pixels, a few rings deep, from the pixels already set.
-    constexpr int BLEED_RINGS = 4;
-    std::vector<uint8_t> known(lum_.size());
-    for (size_t i = 0; i < known.size(); ++i) known[i] = a[i] ? 1 : 0;
-    for (int ring = 0; ring < BLEED_RINGS; ++ring) {
-        std::vector<uint8_t> next_known = known;
-        std::vector<uint8_t> next_g = g;
-        for (int row = 0; row < h_; ++row) {
-            for (int col = 0; col < w_; ++col) {
-                const size_t i = index(col, row);
-                if (known[i]) continue;
-                int sum = 0, n = 0;
-                for (int dr = -1; dr <= 1; ++dr) {
-                    for (int dc = -1; dc <= 1; ++dc) {
-                        const int r = row + dr, c = col + dc;
-                        if (r < 0 || c < 0 || r >= h_ || c >= w_) continue;
-                        const size_t j = index(c, r);
-                        if (known[j]) {
-                            sum += g[j];
-                            ++n;
-                        }
-                    }
-                }
-                if (n > 0) {
-                    next_g[i] = static_cast<uint8_t>((sum + n / 2) / n);
-                    next_known[i] = 1;
-                }
-            }
-        }
-        known.swap(next_known);
-        g.swap(next_g);
-    }
     std::vector<uint8_t> out(lum_.size() * 4);
     for (size_t i = 0; i < lum_.size(); ++i) {
-        out[i * 4 + 0] = g[i];
-        out[i * 4 + 1] = g[i];
-        out[i * 4 + 2] = g[i];
-        out[i * 4 + 3] = a[i];
+        const uint8_t a = to_byte(alpha_[i]);
+        const uint8_t g = a ? to_byte(lum_[i]) : 0;
+        out[i * 4 + 0] = g;
+        out[i * 4 + 1] = g;
+        out[i * 4 + 2] = g;
+        out[i * 4 + 3] = a;
     }
+    bleed_into_clear(out, w_, h_);
     return out;
 }
 

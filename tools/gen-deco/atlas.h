@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "world_palette.h"
 
 #include "base/json.h"
 #include "base/result.h"
@@ -34,19 +35,11 @@ struct Roles {
     std::string fg;
 };
 
-/// Colours of the world's first level, used only to tint the previews.
-struct PreviewPalette {
-    const char* bg;
-    const char* props;  ///< C5 (C3 in the city)
-    const char* signs;  ///< C6 (C1)
-    const char* beam;   ///< C7 (C4)
-};
-
 struct World {
     std::string id;
     std::vector<Sprite> sprites;
     std::optional<Roles> roles;
-    PreviewPalette palette;
+    WorldPalette palette;  ///< tints the previews only
 };
 
 struct Placement {

@@ -5,6 +5,7 @@
 //   --preview  also write <dir>/<world>.sheet.png and <world>.scene.png, tinted pictures to look at
 
 #include "atlas.h"
+#include "gen_main.h"
 #include "png_writer.h"
 #include "preview.h"
 #include "worlds.h"
@@ -13,13 +14,10 @@
 #include "base/log.h"
 #include "base/paths.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,18 +28,11 @@ using namespace quenlark::gen;
 namespace {
 
 constexpr int ATLAS_WIDTH = 1024;
-constexpr size_t MAX_THREADS = 4;  // the machine is shared; four cores keep a full run to seconds
 constexpr int PAD = 8;             // transparent px around every sprite: enough for four mipmap levels
 constexpr double EDGE_ALPHA_LIMIT = 4.0 / 255.0;
 const char* const PICTURE = "deco_atlas.png";
 
-bool write_file(const fs::path& path, const std::string& bytes) {
-    if (!write_text_file(path, bytes)) {
-        log_error("GenDeco: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
-}
+bool write_file(const fs::path& path, const std::string& bytes) { return write_output(path, bytes, "GenDeco"); }
 
 bool write_world(const World& world, const fs::path& res, const fs::path& preview_dir) {
     for (const Sprite& s : world.sprites) {
@@ -99,59 +90,17 @@ bool write_world(const World& world, const fs::path& res, const fs::path& previe
 constexpr const char* USAGE = "usage: quenlark-gen-deco <res-dir> [--world <id>] [--preview <dir>]\n";
 
 int main(int argc, char** argv) {
-    fs::path res, preview_dir;
-    std::string only;
-    // A clear refusal; an option is never taken for the folder.
-    const auto refuse = [](const char* what, const char* arg) {
-        std::fprintf(stderr, "quenlark-gen-deco: %s \"%s\"\n%s", what, arg, USAGE);
-        return 2;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
-            return 0;
-        }
-        if (arg == "--world" || arg == "--preview") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-')
-                return refuse("missing value for", argv[i]);
-            if (arg == "--world") {
-                only = argv[++i];
-            } else {
-                preview_dir = argv[++i];
-            }
-        } else if (arg.empty() || arg[0] == '-') {
-            return refuse("unknown option", argv[i]);
-        } else if (!res.empty()) {
-            return refuse("unexpected argument", argv[i]);
-        } else {
-            res = arg;
-        }
-    }
-    if (res.empty()) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
+    GenOptions opt;
+    if (std::optional<int> done = read_gen_options(argc, argv, "quenlark-gen-deco", USAGE, true, opt)) return *done;
     std::vector<const WorldBuilder*> todo;
     for (const WorldBuilder& b : world_builders()) {
-        if (only.empty() || only == b.id) todo.push_back(&b);
+        if (opt.world.empty() || opt.world == b.id) todo.push_back(&b);
     }
     if (todo.empty()) {
-        log_error("GenDeco: no world %s", only.c_str());
+        log_error("GenDeco: no world %s", opt.world.c_str());
         return 1;
     }
     // Worlds are independent, so they are painted side by side; each file's bytes stay the same.
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    {
-        std::vector<std::jthread> workers;
-        for (size_t t = 0; t < std::min<size_t>(MAX_THREADS, todo.size()); ++t) {
-            workers.emplace_back([&] {
-                for (size_t i = next++; i < todo.size(); i = next++) {
-                    if (!write_world(todo[i]->build(), res, preview_dir)) failed = true;
-                }
-            });
-        }
-    }
-    return failed ? 1 : 0;
+    const bool ok = run_jobs(todo.size(), GEN_THREADS, [&](size_t i) { return write_world(todo[i]->build(), opt.res, opt.preview); });
+    return ok ? 0 : 1;
 }

@@ -136,7 +136,7 @@ Result<std::string> preview_scene(const World& world) {
         if (!s) return;
         img.draw(s->art.to_rgba(), s->art.width(), s->art.height(), x, GROUND_ROW - y, sx, sy, rgb_of(tint), alpha, blend);
     };
-    const PreviewPalette& pal = world.palette;
+    const WorldPalette& pal = world.palette;
     std::vector<std::string> props, signs;
     std::string beam, arch, fg;
     double sign_lo = 3.5, sign_hi = 7.0;

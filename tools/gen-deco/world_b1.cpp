@@ -165,7 +165,7 @@ Sprite neon_column() {
 World build_b1() {
     World w;
     w.id = "b1";
-    w.palette = {"#021410", "#0E4A3C", "#4DF5C4", "#4DF5C4"};
+    w.palette = *world_palette("b1");
     w.sprites.push_back(eq_tower());
     w.sprites.push_back(speakers());
     w.sprites.push_back(neon_palm());

@@ -173,7 +173,7 @@ Sprite truss() {
 World build_b2() {
     World w;
     w.id = "b2";
-    w.palette = {"#04020E", "#3A2A6E", "#C8B4FF", "#A88CFF"};
+    w.palette = *world_palette("b2");
     w.sprites.push_back(asteroid());
     w.sprites.push_back(radio_telescope());
     w.sprites.push_back(lander());

@@ -174,7 +174,7 @@ Sprite cap_stack() {
 World build_b3() {
     World w;
     w.id = "b3";
-    w.palette = {"#050508", "#2A1830", "#29E6FF", "#FF3355"};
+    w.palette = *world_palette("b3");
     w.sprites.push_back(heat_sink());
     w.sprites.push_back(capacitor());
     w.sprites.push_back(chip());

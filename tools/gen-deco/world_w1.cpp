@@ -214,7 +214,7 @@ Sprite pillar() {
 World build_w1() {
     World w;
     w.id = "w1";
-    w.palette = {"#0B0620", "#B8B4D8", "#FF3DB5", "#FFB060"};
+    w.palette = *world_palette("w1");
     w.sprites.push_back(antenna());
     w.sprites.push_back(water_tank());
     w.sprites.push_back(billboard());

@@ -165,7 +165,7 @@ Sprite pole() {
 World build_w10() {
     World w;
     w.id = "w10";
-    w.palette = {"#0A0E18", "#1A2232", "#C8D8FF", "#DCE6FF"};
+    w.palette = *world_palette("w10");
     w.sprites.push_back(cloud());
     w.sprites.push_back(rotor());
     w.sprites.push_back(rod_tower());

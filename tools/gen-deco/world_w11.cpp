@@ -160,7 +160,7 @@ Sprite stone_column() {
 World build_w11() {
     World w;
     w.id = "w11";
-    w.palette = {"#0E0404", "#2A1414", "#B07E2B", "#FF3D3D"};
+    w.palette = *world_palette("w11");
     w.sprites.push_back(monolith());
     w.sprites.push_back(rune_stone());
     w.sprites.push_back(trilithon());

@@ -163,7 +163,7 @@ Sprite broken_column() {
 World build_w12() {
     World w;
     w.id = "w12";
-    w.palette = {"#020208", "#262640", "#808080", "#FFFFFF"};
+    w.palette = *world_palette("w12");
     w.sprites.push_back(slab());
     w.sprites.push_back(tetra());
     w.sprites.push_back(broken_cube());

@@ -223,7 +223,7 @@ Sprite conduit() {
 World build_w2() {
     World w;
     w.id = "w2";
-    w.palette = {"#031A1E", "#11616B", "#198A99", "#5E8F2A"};
+    w.palette = *world_palette("w2");
     w.sprites.push_back(server_tower());
     w.sprites.push_back(data_pylon());
     w.sprites.push_back(data_silos());

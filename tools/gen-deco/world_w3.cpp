@@ -203,7 +203,7 @@ Sprite timber_post() {
 World build_w3() {
     World w;
     w.id = "w3";
-    w.palette = {"#0D0826", "#125E58", "#1A867D", "#71617F"};
+    w.palette = *world_palette("w3");
     w.sprites.push_back(crystal_cluster());
     w.sprites.push_back(shard_cluster());
     w.sprites.push_back(mine_cart());

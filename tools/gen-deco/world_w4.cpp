@@ -208,7 +208,7 @@ Sprite coral_column() {
 World build_w4() {
     World w;
     w.id = "w4";
-    w.palette = {"#020B1F", "#2E6F78", "#80386A", "#B8FFF8"};
+    w.palette = *world_palette("w4");
     w.sprites.push_back(coral_tree());
     w.sprites.push_back(sponges());
     w.sprites.push_back(anchor());

@@ -193,7 +193,7 @@ Sprite pylon() {
 World build_w5() {
     World w;
     w.id = "w5";
-    w.palette = {"#1A0820", "#3A1C10", "#996B13", "#80693D"};
+    w.palette = *world_palette("w5");
     w.sprites.push_back(panel_array());
     w.sprites.push_back(dish());
     w.sprites.push_back(observatory());

@@ -184,7 +184,7 @@ Sprite piston() {
 World build_w6() {
     World w;
     w.id = "w6";
-    w.palette = {"#120A06", "#5A3E1C", "#1E9CA8", "#E8C890"};
+    w.palette = *world_palette("w6");
     w.sprites.push_back(gear());
     w.sprites.push_back(clock_tower());
     w.sprites.push_back(signal_post());

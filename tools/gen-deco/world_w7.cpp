@@ -201,7 +201,7 @@ Sprite ice_column() {
 World build_w7() {
     World w;
     w.id = "w7";
-    w.palette = {"#040A1C", "#1A3A64", "#5CFFC0", "#5CFFC0"};
+    w.palette = *world_palette("w7");
     w.sprites.push_back(ice_spire());
     w.sprites.push_back(pine());
     w.sprites.push_back(ice_lantern());

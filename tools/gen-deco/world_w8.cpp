@@ -194,7 +194,7 @@ Sprite fuel_rod() {
 World build_w8() {
     World w;
     w.id = "w8";
-    w.palette = {"#030A04", "#1E3A22", "#5CFF3D", "#9CFF80"};
+    w.palette = *world_palette("w8");
     w.sprites.push_back(reactor_dome());
     w.sprites.push_back(barrels());
     w.sprites.push_back(cooling_tower());

@@ -203,7 +203,7 @@ Sprite obelisk() {
 World build_w9() {
     World w;
     w.id = "w9";
-    w.palette = {"#0E0620", "#4A2E3E", "#E8C27A", "#D8D0FF"};
+    w.palette = *world_palette("w9");
     w.sprites.push_back(palm());
     w.sprites.push_back(pyramid());
     w.sprites.push_back(colonnade());
