@@ -54,7 +54,8 @@ void LaunchOptions::erase(std::string_view key) {
 }
 
 bool LaunchOptions::is_tool_run(bool bench_feature) const {
-    for (const char* key : {"shot", "profile", "autoplay", "selfcheck", "bench"}) {
+    // "headless" is ours: a run without a window is a tool's, and must not touch the player's files.
+    for (const char* key : {"shot", "profile", "autoplay", "selfcheck", "bench", "headless"}) {
         if (has(key)) return true;
     }
     return bench_feature || get_number("soak", 0.0) > 0.0;

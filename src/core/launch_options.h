@@ -41,8 +41,9 @@ public:
     const std::map<std::string, std::string, std::less<>>& values() const { return values_; }
 
     /// True when the options make a tool run: screenshots, autoplay, the self-check, a profile of its
-    /// own, or a benchmark (the "bench" option with any value, a soak above 0 minutes, or a build that
-    /// carries the "bench" feature tag). A tool run never writes the player's files.
+    /// own, a run without a window ("headless"), or a benchmark (the "bench" option with any value, a
+    /// soak above 0 minutes, or a build that carries the "bench" feature tag). A tool run never writes
+    /// the player's files.
     bool is_tool_run(bool bench_feature) const;
 
     /// The number at the start of a text ("2.7x" is 2.7, " 3" is 3), 0 when it holds none or the

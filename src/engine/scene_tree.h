@@ -112,6 +112,11 @@ public:
     void set_gui_pass(GuiPass* gui) { gui_ = gui; }
     GuiPass* gui_pass() const { return gui_; }
 
+    /// The viewport the tree is drawn into (base size, clear colour, flags), for the nodes that change
+    /// or read it; null when nothing draws the tree. Not owned: whoever wires the renderer sets it.
+    Viewport* viewport() const { return viewport_; }
+    void set_viewport(Viewport* viewport) { viewport_ = viewport; }
+
     // Requests and notices from the platform, emitted by the application loop. Neither request
     // quits by itself.
     Signal<> close_requested;
@@ -194,6 +199,7 @@ private:
     std::unique_ptr<TweenSet> tweens_;
     ActionMap actions_;
     GuiPass* gui_ = nullptr;
+    Viewport* viewport_ = nullptr;
 };
 
 }  // namespace quenlark::engine

@@ -62,6 +62,7 @@ TEST(LaunchOptions, ToolRunsInEverySpelling) {
         {{"--bench"}, false, true},
         {{"--bench=0"}, false, true},
         {{"--soak=0.5"}, false, true},
+        {{"--headless"}, false, true},
         {{"--soak=0"}, false, false},
         {{"--soak=-3"}, false, false},
         {{}, true, true},

@@ -1,0 +1,64 @@
+#include "render/mask_pass.h"
+
+#include "engine/canvas/canvas_item.h"
+#include "engine/canvas/canvas_layer.h"
+#include "engine/canvas/viewport.h"
+#include "engine/scene_tree.h"
+#include "render/interactive_layer.h"
+
+#include <utility>
+#include <vector>
+
+namespace quenlark::render {
+namespace {
+
+struct State {
+    bool on = false;
+    Color clear{0.3f, 0.3f, 0.3f, 1};
+    std::vector<std::pair<engine::NodeHandle, bool>> hidden;  // a node and its visibility before the mask
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+/// The node's visibility flag, or null for a node without one.
+bool* visibility(engine::Node* node) {
+    if (auto* item = dynamic_cast<engine::CanvasItem*>(node)) return &item->visible;
+    if (auto* layer = dynamic_cast<engine::CanvasLayer*>(node)) return &layer->visible;
+    return nullptr;
+}
+
+}  // namespace
+
+bool MaskPass::on() { return state().on; }
+
+void MaskPass::set_enabled(engine::SceneTree& tree, bool enable) {
+    State& s = state();
+    if (s.on == enable) return;
+    s.on = enable;
+    InteractiveLayer::set_class_mask(enable);
+    engine::Viewport* viewport = tree.viewport();
+    if (enable) {
+        if (viewport) {
+            s.clear = viewport->clear_color;
+            viewport->clear_color = BG;
+        }
+        s.hidden.clear();
+        for (engine::Node* n : tree.nodes_in_group(GROUP_HIDE)) {
+            if (bool* v = visibility(n)) {
+                s.hidden.emplace_back(n->handle(), *v);
+                *v = false;
+            }
+        }
+        return;
+    }
+    if (viewport) viewport->clear_color = s.clear;
+    for (const auto& [handle, was_visible] : s.hidden) {
+        if (bool* v = visibility(handle.get())) *v = was_visible;
+    }
+    s.hidden.clear();
+}
+
+}  // namespace quenlark::render
