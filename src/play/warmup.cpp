@@ -112,6 +112,7 @@ std::unique_ptr<engine::QuadBatch> glow_batch(float x, bool custom) {
 void Warmup::enter_tree() {
     if (built_) return;
     built_ = true;
+    entered_frame_ = tree()->frame();
     position = {200, 200};
     strip_end_ = build_row(*this);
     add_texts(*this);
@@ -255,6 +256,9 @@ float Warmup::build_row(CanvasItem& row) {
 void Warmup::process(double) {
     queue_redraw();
     if (row_b_) row_b_->queue_redraw();
+    // The count is of frames drawn: a node that entered before this frame's processing is drawn in
+    // it without having counted yet.
+    if (tree()->frame() == entered_frame_) return;
     if (--left_ > 0) return;
     if (lit) lit_done = true;
     queue_free();

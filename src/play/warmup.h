@@ -3,6 +3,7 @@
 #include "engine/canvas/canvas_item.h"
 
 #include <array>
+#include <cstdint>
 
 namespace quenlark::play {
 
@@ -47,6 +48,7 @@ private:
     engine::CanvasItem* row_b_ = nullptr;
     float strip_end_ = 0.0f;
     int left_ = FRAMES;
+    int64_t entered_frame_ = -1;
     bool built_ = false;
 };
 
