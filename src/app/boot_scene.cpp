@@ -79,7 +79,7 @@ void BootScene::to_menu_or_lab() {
     core::Game& game = core::Services::get().game;
     if (game.has_scene("menu")) {
         if (!game.catalog.empty()) {
-            const int i = core::LevelMeta::start_index(game);
+            const int i = core::LevelMeta::start_index(game, core::Services::get().progress);
             game.prefetch_level(game.catalog.entries()[static_cast<size_t>(i)].id);
         }
         game.goto_scene("menu");

@@ -5,7 +5,9 @@
 #include "core/platform_facts.h"
 #include "core/services.h"
 #include "engine/app.h"
+#include "engine/audio/audio_device.h"
 #include "engine/canvas/canvas_frame_renderer.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "play/play_scene.h"
 #include "ui/ui_theme.h"
 #include "ui/ui_transition.h"
@@ -32,7 +34,10 @@ void wire(core::Services& services, engine::CanvasFrameRenderer* renderer) {
     core::Game::InterfaceHooks hooks;
     hooks.make_curtain = [] { return std::make_unique<ui::UiTransition>(); };
     hooks.set_level = [](std::string_view id) { ui::UiTheme::set_level(id); };
-    // TODO: release Music and Sfx here once those services land.
+    hooks.release_audio = [&services] {
+        services.music.release();
+        services.sfx.release();
+    };
     game.set_interface(std::move(hooks));
     game.register_scene(core::Game::BOOT_SCENE, [renderer] { return std::make_unique<BootScene>(renderer); });
     play::PlayScene::register_scene(game);
@@ -58,8 +63,9 @@ int run(int argc, char** argv) {
     }
     core::PlatformFacts::set(core::PlatformFacts::from_engine(argc, argv, created.value.get()));
 
-    // TODO: the audio device (the null one headless, SDL's otherwise) goes to Music once it lands.
-    core::Services services(std::move(created.value));
+    // Headless runs mix on the null device in step with their virtual frames.
+    std::unique_ptr<engine::AudioDevice> audio = config.headless ? nullptr : engine::open_audio_device();
+    core::Services services(std::move(created.value), std::move(audio));
     engine::App& app = *services.app;
     engine::CanvasFrameRenderer renderer(app.window());
     app.set_renderer(&renderer);

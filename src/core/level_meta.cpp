@@ -1,6 +1,7 @@
 #include "core/level_meta.h"
 
 #include "core/game.h"
+#include "core/progress.h"
 
 namespace quenlark::core {
 namespace {
@@ -15,14 +16,12 @@ int index_of(const LevelCatalog& catalog, std::string_view id) {
 
 }  // namespace
 
-int LevelMeta::start_index(const Game& game, std::string_view prefer) {
+int LevelMeta::start_index(const Game& game, Progress& progress, std::string_view prefer) {
     if (int i = index_of(game.catalog, prefer); !prefer.empty() && i >= 0) return i;
     if (int i = index_of(game.catalog, game.level_id); !game.level_id.empty() && i >= 0) return i;
-    // TODO: the first entry that Progress holds unlocked and not completed, once Progress lands; a
-    // fresh save gives the first playable entry, which stands in until then.
     const std::vector<CatalogEntry>& e = game.catalog.entries();
     for (size_t i = 0; i < e.size(); ++i) {
-        if (!e[i].coming) return static_cast<int>(i);
+        if (progress.is_unlocked(e[i].id) && !progress.level(e[i].id).completed) return static_cast<int>(i);
     }
     return 0;
 }

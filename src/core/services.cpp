@@ -1,6 +1,8 @@
 #include "core/services.h"
 
 #include "base/assert.h"
+#include "core/locale/l.h"
+#include "engine/audio/audio_device.h"
 
 namespace quenlark::core {
 namespace {
@@ -16,17 +18,38 @@ Settings& started(Settings& settings, engine::App& app) {
 
 }  // namespace
 
-Services::Services(std::unique_ptr<engine::App> application)
-    : app(std::move(application)), game(started(settings, *app), *app), perf(game), ads(game) {
+Services::Services(std::unique_ptr<engine::App> application, std::unique_ptr<engine::AudioDevice> audio)
+    : app(std::move(application)),
+      game(started(settings, *app), *app),
+      progress(game.cli, game.catalog, settings),
+      music_home_(std::make_unique<Music>(settings, game.cli, std::move(audio))),
+      music(*music_home_),
+      sfx(music, settings),
+      perf(game),
+      ads(game) {
     QL_ASSERT(g_services == nullptr);
     g_services = this;
+    L::set_sources({&game.cli, &settings, &game.catalog});
+    app->tree().root()->add_child(std::move(music_home_));
+    progress.start();
 }
 
 Services::~Services() {
     // Scenes and the nodes of later services may call into services in their exit hooks, so the tree
-    // is emptied while every service still exists.
+    // is emptied while every service still exists; Music leaves it last and dies after Sfx.
     engine::Node* root = app->tree().root();
-    while (root->child_count() > 0) (void)root->remove_child(root->child(root->child_count() - 1));
+    for (;;) {
+        engine::Node* last = nullptr;
+        for (int i = root->child_count() - 1; i >= 0 && !last; --i) {
+            if (root->child(i) != &music) last = root->child(i);
+        }
+        if (!last) break;
+        (void)root->remove_child(last);
+    }
+    if (std::unique_ptr<engine::Node> node = root->remove_child(&music)) {
+        music_home_.reset(static_cast<Music*>(node.release()));
+    }
+    L::set_sources({});
     settings.set_app(nullptr);
     g_services = nullptr;
 }

@@ -2,9 +2,13 @@
 
 #include "core/ads.h"
 #include "core/game.h"
+#include "core/music.h"
 #include "core/perf.h"
+#include "core/progress.h"
 #include "core/settings.h"
+#include "core/sfx.h"
 #include "engine/app.h"
+#include "engine/audio/audio_device.h"
 
 #include <memory>
 
@@ -14,7 +18,8 @@ namespace quenlark::core {
 /// each other and die bottom-up. The settings start as soon as the application exists, so the
 /// services after them see the player's values.
 struct Services {
-    explicit Services(std::unique_ptr<engine::App> application);
+    /// audio: the output Music owns; empty for the null device.
+    Services(std::unique_ptr<engine::App> application, std::unique_ptr<engine::AudioDevice> audio);
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
@@ -22,7 +27,16 @@ struct Services {
     Settings settings;
     std::unique_ptr<engine::App> app;
     Game game;
-    // TODO: Progress, Music and Sfx join here, in that order, as their services land.
+    Progress progress;
+
+private:
+    // Music is a node, so the tree's root owns it while it runs; it is held here before it enters
+    // and again at the end, so that it outlives Sfx, whose players play on its mixer.
+    std::unique_ptr<Music> music_home_;
+
+public:
+    Music& music;
+    Sfx sfx;
     Perf perf;
     Ads ads;
 

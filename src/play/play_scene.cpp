@@ -3,7 +3,9 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "core/game.h"
+#include "core/music.h"
 #include "core/services.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_layer.h"
 #include "engine/canvas/nodes.h"
@@ -204,7 +206,10 @@ void PlayScene::enter_tree() {
     set_process_unhandled_input(true);
 }
 
-void PlayScene::exit_tree() { set_ticks_frame(0); }
+void PlayScene::exit_tree() {
+    set_ticks_frame(0);
+    if (core::Services::exists()) core::Services::get().music.stop();
+}
 
 void PlayScene::load() {
     core::Game& game = core::Services::get().game;
@@ -229,8 +234,15 @@ void PlayScene::load() {
     const Json* music = json_object(level_.meta, "music");
     music_start_ = music ? json_double(*music, "start", 0.0) : 0.0;
     if (!std::isfinite(music_start_)) music_start_ = 0.0;
-    // TODO: the song plays through Music once that service lands; until then the song time runs on
-    // frame time alone, as a virtual song clock would.
+    song_.reset();
+    const std::string stream = music ? json_string(*music, "stream", "") : std::string();
+    if (!stream.empty()) {
+        // A level without its song still plays, on the song clock alone.
+        if (const std::optional<std::filesystem::path> file = res_path(stream)) {
+            if (auto loaded = engine::AudioStream::load(*file); loaded.ok) song_ = std::move(loaded.value);
+        }
+        if (!song_) log_warn("PlayScene: no song %s", stream.c_str());
+    }
 }
 
 void PlayScene::start_attempt() {
@@ -244,6 +256,7 @@ void PlayScene::start_attempt() {
     state_ = State::PLAYING;
     state_t_ = 0.0;
     pressed_ = false;
+    core::Services::get().music.play_level(song_, 0.0);
     ++attempts_;
     if (announce_) log_info("PLAY_START %s", level_name_.c_str());
 }
@@ -265,7 +278,7 @@ void PlayScene::process(double dt) {
     state_t_ += dt;
     switch (state_) {
         case State::PLAYING:
-            song_t_ += dt;
+            song_t_ = core::Services::get().music.clock().update(dt);
             step_ticks();
             break;
         case State::DEAD:

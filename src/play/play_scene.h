@@ -14,6 +14,7 @@ namespace quenlark::core {
 class Game;
 }
 namespace quenlark::engine {
+class AudioStream;
 class CanvasItem;
 class MaterialRect;
 }  // namespace quenlark::engine
@@ -73,6 +74,7 @@ private:
     std::string level_name_ = "lab";
     bool autoplay_ = false;
     bool announce_ = false;  ///< print PLAY_START at each attempt
+    std::shared_ptr<const engine::AudioStream> song_;  ///< null: the level plays in silence
     double music_start_ = 0.0;
     double song_t_ = 0.0;
     State state_ = State::PLAYING;

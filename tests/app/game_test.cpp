@@ -3,6 +3,7 @@
 #include "app/quenlark_app.h"
 #include "base/log.h"
 #include "core/curtain.h"
+#include "core/level_meta.h"
 #include "engine/input_event.h"
 #include "engine/platform/image_codec.h"
 #include "support/services_env.h"
@@ -224,6 +225,34 @@ TEST_F(CatalogueTest, PrefetchHoldsTheLevelsPicturesAndSongUntilReleased) {
     g.prefetch_level("zz");
     EXPECT_FALSE(quiet.contains("PERF"));
     EXPECT_TRUE(g.prefetched_art().empty());
+}
+
+TEST_F(CatalogueTest, TheStartIndexPrefersTheAskedLevelThenTheLastOneThenTheFirstOpenUnclearedOne) {
+    core::Game& g = begin({});
+    core::Progress& p = services().progress;
+    p.data().global.unlocked = {"a", "c"};
+    struct Case {
+        const char* name;
+        const char* prefer;
+        const char* level_id;
+        bool a_cleared;
+        int index;
+    };
+    const Case cases[] = {
+        {"the asked level", "c", "a", false, 2},
+        {"an unknown ask: the last level", "zz", "c", false, 2},
+        {"nothing asked: the first open level", "", "", false, 0},
+        {"a cleared: the next open one, past a coming entry", "", "", true, 2},
+        {"an unknown last level", "", "zz", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.level_id = c.level_id;
+        p.level("a").completed = c.a_cleared;
+        EXPECT_EQ(core::LevelMeta::start_index(g, p, c.prefer), c.index);
+    }
+    p.level("c").completed = true;
+    EXPECT_EQ(core::LevelMeta::start_index(g, p), 0);  // everything open is cleared
 }
 
 }  // namespace

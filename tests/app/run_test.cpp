@@ -55,8 +55,10 @@ TEST_F(RunTest, WithoutADisplayItSaysHowToRunAndFails) {
     test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
     testing::internal::CaptureStderr();
     EXPECT_EQ(run_with({"--level=lab"}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "quenlark: no display (DISPLAY is not set); run under xvfb-run or pass --headless\n");
+    // Display libraries that SDL tries on the way may complain first; the game's line ends it.
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.ends_with("quenlark: no display (DISPLAY is not set); run under xvfb-run or pass --headless\n"))
+        << err;
 }
 
 }  // namespace

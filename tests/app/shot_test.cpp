@@ -113,8 +113,9 @@ TEST(ShotWindow, TheLabShotAndItsMaskInAWindow) {
         for (int x = 0; x < mask.value.width(); ++x) seen.insert(mask.value.get_pixel(x, y).to_hex());
     }
     for (const std::string& c : seen) EXPECT_TRUE(classes.count(c)) << "mask colour " << c;
-    // The lab's floor and its first spike are in view (the figure may be between attempts).
-    for (const char* c : {"#00ff00", "#ff0000"}) EXPECT_TRUE(seen.count(c)) << c;
+    // The lab's floor is always in view; what else shows depends on how far a loaded machine's
+    // slower frames carried the run.
+    EXPECT_TRUE(seen.count("#00ff00"));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
         config.headless = true;
         Result<std::unique_ptr<engine::App>> app = engine::App::create(config);
         EXPECT_TRUE(app.ok) << app.error;
-        services_ = std::make_unique<core::Services>(std::move(app.value));
+        services_ = std::make_unique<core::Services>(std::move(app.value), nullptr);
         renderer_ = std::make_unique<engine::CanvasFrameRenderer>(services_->app->window());
         services_->app->set_renderer(renderer_.get());
         services_->app->tree().set_viewport(&renderer_->viewport());

@@ -102,6 +102,16 @@ Result<std::unique_ptr<Window>> open_gl_window(const WindowConfig& config) {
         log_error("Window: no video device (%s)", SDL_GetError());
         return Result<std::unique_ptr<Window>>::failure("no_display");
     }
+    // Without a display SDL falls back to its offscreen or dummy driver, whose window nobody sees:
+    // that is no display, unless SDL_VIDEODRIVER asked for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || SDL_strcasecmp(asked, driver) != 0) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        log_error("Window: no video device (only SDL's %s driver)", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Result<std::unique_ptr<Window>>::failure("no_display");
+    }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
