@@ -4,6 +4,8 @@
 #include "base/log.h"
 #include "core/curtain.h"
 #include "core/level_meta.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/audio/stream_player.h"
 #include "engine/input_event.h"
 #include "engine/platform/image_codec.h"
 #include "support/services_env.h"
@@ -117,7 +119,14 @@ TEST_F(GameTest, FocusLossIsSilentInToolRunsAndTheBackgroundAlwaysPausesAndSaves
 
 TEST_F(GameTest, ASecondQuitKeepsTheFirstCodeAndTheRunEndsAfterFiveFrames) {
     core::Game& g = begin({});
+    auto song = engine::AudioStream::load(std::string(QL_TEST_DATA_DIR) + "/audio/tone_44k.ogg");
+    ASSERT_TRUE(song.ok);
+    services().music.play_loop(song.value);
+    frames(1);
+    ASSERT_TRUE(services().music.player().is_playing());
     g.quit(3);
+    EXPECT_FALSE(services().music.player().is_playing());  // released at once, before the pump
+    EXPECT_EQ(services().music.player().stream(), nullptr);
     g.quit(5);
     int frames_run = 0;
     while (!app().is_quitting() && frames_run < 100) {
