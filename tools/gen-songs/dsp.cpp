@@ -79,32 +79,6 @@ void Svf::tune(double cutoff_hz, double q) {
     a3_ = g * a2_;
 }
 
-void Svf::step(double x, double& v1, double& v2) {
-    const double v3 = x - ic2_;
-    v1 = a1_ * ic1_ + a2_ * v3;
-    v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-    ic1_ = 2.0 * v1 - ic1_;
-    ic2_ = 2.0 * v2 - ic2_;
-}
-
-double Svf::low(double x) {
-    double v1, v2;
-    step(x, v1, v2);
-    return v2;
-}
-
-double Svf::band(double x) {
-    double v1, v2;
-    step(x, v1, v2);
-    return v1;
-}
-
-double Svf::high(double x) {
-    double v1, v2;
-    step(x, v1, v2);
-    return x - k_ * v1 - v2;
-}
-
 void mix_mono(Stereo& dst, const Mono& src, int64_t at, double gain, double pan) {
     const double a = (std::clamp(pan, -1.0, 1.0) + 1.0) * 0.25 * DET_PI;
     const double gl = gain * det_cos(a) * 1.4142135623730951;
@@ -130,7 +104,7 @@ void mix_stereo(Stereo& dst, const Stereo& src, int64_t at, double gain, double 
     }
 }
 
-void echo(Stereo& dry, Stereo& out, double delay_sec, double feedback, double send, double tone_hz) {
+void echo(const Stereo& dry, Stereo& out, double delay_sec, double feedback, double send, double tone_hz) {
     const auto d = static_cast<size_t>(std::max<int64_t>(1, std::llround(delay_sec * RATE)));
     std::vector<double> bl(d, 0.0), br(d, 0.0);
     const double k = 1.0 - det_exp(-2.0 * DET_PI * tone_hz / RATE);

@@ -64,15 +64,30 @@ double soft_clip(double x);
 class Svf {
 public:
     void tune(double cutoff_hz, double q);
-    double low(double x);
-    double band(double x);
-    double high(double x);
+    double low(double x) {
+        step(x);
+        return v2_;
+    }
+    double band(double x) {
+        step(x);
+        return v1_;
+    }
+    double high(double x) {
+        step(x);
+        return x - k_ * v1_ - v2_;
+    }
     void reset() { ic1_ = ic2_ = 0.0; }
 
 private:
-    void step(double x, double& v1, double& v2);
+    void step(double x) {
+        const double v3 = x - ic2_;
+        v1_ = a1_ * ic1_ + a2_ * v3;
+        v2_ = ic2_ + a2_ * ic1_ + a3_ * v3;
+        ic1_ = 2.0 * v1_ - ic1_;
+        ic2_ = 2.0 * v2_ - ic2_;
+    }
     double a1_ = 1.0, a2_ = 0.0, a3_ = 0.0, k_ = 1.4142135623730951;
-    double ic1_ = 0.0, ic2_ = 0.0;
+    double ic1_ = 0.0, ic2_ = 0.0, v1_ = 0.0, v2_ = 0.0;
 };
 
 /// White noise in -1..1 from a 64-bit xorshift, the same for one seed everywhere.
@@ -97,7 +112,7 @@ void mix_mono(Stereo& dst, const Mono& src, int64_t at, double gain, double pan)
 void mix_stereo(Stereo& dst, const Stereo& src, int64_t at, double gain, double pan = 0.0);
 
 /// A stereo feedback delay with a low-passed, ping-ponging echo.
-void echo(Stereo& dry, Stereo& out, double delay_sec, double feedback, double send, double tone_hz);
+void echo(const Stereo& dry, Stereo& out, double delay_sec, double feedback, double send, double tone_hz);
 
 /// A small plate of parallel combs and series all-passes per channel (Schroeder's arrangement), fed
 /// by `send` and added into `out`.

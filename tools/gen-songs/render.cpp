@@ -13,37 +13,38 @@ namespace {
 using songs::SectionKind;
 
 constexpr int BLOCK = 32;            // samples between re-tunings of a section filter
-constexpr double LOOP_TAIL_SEC = 4;  // a loop's tails rendered past its end, then folded onto its start
+constexpr double LOOP_TAIL_SEC = 4;
+constexpr double LIMITER_RELEASE_SEC = 0.08;  // a loop's tails rendered past its end, then folded onto its start
 
 bool is_drop(SectionKind k) { return k == SectionKind::DROP || k == SectionKind::FINAL; }
 
 // What the score plays into: drums and effects dry, bass and chords ducked by the kick, the lead and
-// arpeggio ducked a little, and the sends of the echo and the reverb.
+// arpeggio ducked a little (and echoed), and the reverb's send.
 struct Buses {
-    Stereo drums, pumped, melody, fx, reverb_send, echo_send;
-    explicit Buses(size_t n) : drums(n), pumped(n), melody(n), fx(n), reverb_send(n), echo_send(n) {}
+    Stereo dry, pumped, melody, reverb_send;
+    explicit Buses(size_t n) : dry(n), pumped(n), melody(n), reverb_send(n) {}
 };
 
 void play(const Score& score, Instruments& ins, Buses& b) {
     for (const Event& e : score.events) {
         switch (e.part) {
-            case Part::KICK: mix_mono(b.drums, ins.kick(), e.at, e.gain, 0.0); break;
+            case Part::KICK: mix_mono(b.dry, ins.kick(), e.at, e.gain, 0.0); break;
             case Part::SNARE:
-                mix_mono(b.drums, ins.snare(), e.at, e.gain, e.pan);
+                mix_mono(b.dry, ins.snare(), e.at, e.gain, e.pan);
                 mix_mono(b.reverb_send, ins.snare(), e.at, e.gain * 0.25, e.pan);
                 break;
             case Part::CLAP:
-                mix_mono(b.drums, ins.clap(), e.at, e.gain, e.pan);
+                mix_mono(b.dry, ins.clap(), e.at, e.gain, e.pan);
                 mix_mono(b.reverb_send, ins.clap(), e.at, e.gain * 0.3, e.pan);
                 break;
-            case Part::HAT: mix_mono(b.drums, ins.hat(e.note), e.at, e.gain, e.pan); break;
+            case Part::HAT: mix_mono(b.dry, ins.hat(e.note), e.at, e.gain, e.pan); break;
             case Part::CRASH:
-                mix_mono(b.fx, ins.crash(), e.at, e.gain, 0.0);
+                mix_mono(b.dry, ins.crash(), e.at, e.gain, 0.0);
                 mix_mono(b.reverb_send, ins.crash(), e.at, e.gain * 0.2, 0.0);
                 break;
-            case Part::BOOM: mix_mono(b.drums, ins.boom(), e.at, e.gain, 0.0); break;
+            case Part::BOOM: mix_mono(b.dry, ins.boom(), e.at, e.gain, 0.0); break;
             case Part::RISER:
-                mix_stereo(b.fx, ins.riser(e.len), e.at, e.gain);
+                mix_stereo(b.dry, ins.riser(e.len), e.at, e.gain);
                 mix_stereo(b.reverb_send, ins.riser(e.len), e.at, e.gain * 0.3);
                 break;
             case Part::PAD: {
@@ -62,14 +63,12 @@ void play(const Score& score, Instruments& ins, Buses& b) {
             case Part::LEAD: {
                 const Stereo& s = ins.lead(e.note, e.len);
                 mix_stereo(b.melody, s, e.at, e.gain);
-                mix_stereo(b.echo_send, s, e.at, e.gain * 0.35);
                 mix_stereo(b.reverb_send, s, e.at, e.gain * 0.3);
                 break;
             }
             case Part::ARP: {
                 const Stereo& s = ins.arp(e.note, e.len);
                 mix_stereo(b.melody, s, e.at, e.gain, e.pan);
-                mix_stereo(b.echo_send, s, e.at, e.gain * 0.4, e.pan);
                 mix_stereo(b.reverb_send, s, e.at, e.gain * 0.3);
                 break;
             }
@@ -146,6 +145,28 @@ double drop_mean_square(const Stereo& s, const Score& score) {
     return sum / static_cast<double>(n);
 }
 
+// The drops' mean square once limited at gain g, limiting only the drops, each from a little before it.
+double limited_drop_mean_square(const Stereo& mix, const Score& score, double g, double ceiling) {
+    const int64_t preroll = RATE / 2;
+    double sum = 0.0;
+    int64_t n = 0;
+    for (const ScoreSection& sec : score.sections) {
+        if (!is_drop(sec.plan.kind)) continue;
+        const int64_t from = std::max<int64_t>(0, sec.from - preroll);
+        const int64_t to = std::min<int64_t>(sec.to, static_cast<int64_t>(mix.size()));
+        if (to <= sec.from) continue;
+        Stereo part(static_cast<size_t>(to - from));
+        for (int64_t i = from; i < to; ++i) {
+            part.l[static_cast<size_t>(i - from)] = mix.l[static_cast<size_t>(i)] * g;
+            part.r[static_cast<size_t>(i - from)] = mix.r[static_cast<size_t>(i)] * g;
+        }
+        limit(part, ceiling, LIMITER_RELEASE_SEC);
+        sum += mean_square(part, sec.from - from, to - from) * static_cast<double>(to - sec.from);
+        n += to - sec.from;
+    }
+    return n > 0 ? sum / static_cast<double>(n) : 0.0;
+}
+
 void scale_into(Stereo& out, const Stereo& s, double g) {
     out.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -173,9 +194,8 @@ Song render_song(const songs::SongPlan& plan, int bpm) {
     const double dark = plan.darkness;
     // The music: the pumped and melodic buses with the echo and reverb returns.
     Stereo& music = b.pumped;
-    echo(b.echo_send, music, score.timing.beat_sec * 0.75, 0.38, 1.0, 3200.0 * (1.0 - 0.4 * dark));
+    echo(b.melody, music, score.timing.beat_sec * 0.75, 0.38, 0.37, 3200.0 * (1.0 - 0.4 * dark));
     reverb(b.reverb_send, music, 0.82 + 0.08 * dark, 0.35, 1.0);
-    b.echo_send = Stereo();
     b.reverb_send = Stereo();
     for (size_t i = 0; i < n; ++i) {
         music.l[i] += b.melody.l[i];
@@ -195,13 +215,12 @@ Song render_song(const songs::SongPlan& plan, int bpm) {
             return x < 0.75 ? low : exp_between(low, 9000.0, (x - 0.75) / 0.25);
         });
     }
-    Stereo& mix = b.drums;
+    Stereo& mix = b.dry;
     for (size_t i = 0; i < n; ++i) {
-        mix.l[i] += music.l[i] + b.fx.l[i];
-        mix.r[i] += music.r[i] + b.fx.r[i];
+        mix.l[i] += music.l[i];
+        mix.r[i] += music.r[i];
     }
     b.pumped = Stereo();
-    b.fx = Stereo();
     // No DC: a kick's first half-wave is its biggest.
     {
         const double k = 1.0 - det_exp(-2.0 * DET_PI * 12.0 / RATE);
@@ -247,14 +266,10 @@ Song render_song(const songs::SongPlan& plan, int bpm) {
     const double target = db_gain(DROP_DB);
     const double ms = drop_mean_square(mix, score);
     double g = ms > 0.0 ? target / std::sqrt(ms) : 1.0;
+    const double limited = limited_drop_mean_square(mix, score, g, ceiling);
+    if (limited > 0.0) g *= target / std::sqrt(limited);
     scale_into(song.pcm, mix, g);
-    limit(song.pcm, ceiling, 0.08);
-    const double limited = drop_mean_square(song.pcm, score);
-    if (limited > 0.0) {
-        g *= target / std::sqrt(limited);
-        scale_into(song.pcm, mix, g);
-        limit(song.pcm, ceiling, 0.08);
-    }
+    limit(song.pcm, ceiling, LIMITER_RELEASE_SEC);
     return song;
 }
 

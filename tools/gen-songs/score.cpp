@@ -221,7 +221,7 @@ private:
             }
             if (b == bars - std::min(2, bars) && next != nullptr && is_drop(next_kind) && !is_drop(kind)) {
                 const int riser_bars = std::min(2, bars);
-                add(Part::RISER, at(bar, 0), RISER, 0.0, 0, t_.frame_of(bar + riser_bars) - t_.frame_of(bar));
+                add(Part::RISER, at(bar, 0), RISER, 0.0, 0, steps_frames(riser_bars * STEPS));
             }
         }
     }
@@ -307,7 +307,8 @@ private:
     }
 
     void harmony(K kind, int bar, int degree, double open, int b, int bars) {
-        const int64_t bar_len = t_.frame_of(bar + 1) - t_.frame_of(bar);
+        // One length for every bar (not the rounded distance between bars), so one chord is made once.
+        const int64_t bar_len = steps_frames(STEPS);
         const bool drop = is_drop(kind);
         const int chord = chord_of(degree, pad_centre(), kind == K::BREAK || kind == K::INTRO);
         const double pad_gain = drop ? PAD * 0.45
