@@ -1,6 +1,8 @@
 // The sheet is for eyes only and never committed, so it may use the C library's maths.
 #include "sheet.h"
 
+#include "spectrum.h"
+
 #include "engine/gfx/image.h"
 #include "engine/platform/image_codec.h"
 
@@ -57,37 +59,6 @@ void text(engine::Image& img, int x, int y, const std::string& s, const Color& c
     }
 }
 
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double ang = -2.0 * M_PI / static_cast<double>(len);
-        const std::complex<double> w(std::cos(ang), std::sin(ang));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk(1.0);
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k];
-                const std::complex<double> v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wk *= w;
-            }
-        }
-    }
-}
-
-Color heat(double v) {  // 0..1: black, blue, magenta, orange, pale yellow
-    v = std::clamp(v, 0.0, 1.0);
-    const auto c = [](double x) { return static_cast<float>(std::clamp(x, 0.0, 1.0)); };
-    return Color(c(2.0 * v - 0.4), c(2.2 * v - 1.2),
-                 c(v < 0.45 ? 2.2 * v : 1.0 - 1.5 * (v - 0.45) + 2.0 * std::max(0.0, v - 0.85)));
-}
-
 void waveform(engine::Image& img, int x0, int y0, const Buffer& b) {
     const Color bg(0.07f, 0.08f, 0.1f, 1.0f);
     for (int y = 0; y < PANEL_H; ++y)
@@ -120,7 +91,7 @@ void spectrogram(engine::Image& img, int x0, int y0, const Buffer& b) {
             a[static_cast<size_t>(k)] =
                 (i >= 0 && i < static_cast<int64_t>(b.size())) ? b[static_cast<size_t>(i)] * w : 0.0;
         }
-        fft(a);
+        audio_kit::fft(a);
         for (int y = 0; y < PANEL_H; ++y) {
             // Log frequency, 50 Hz at the bottom to 20 kHz at the top; the strongest bin in the row.
             const double f_lo = 50.0 * std::pow(400.0, static_cast<double>(PANEL_H - 1 - y) / PANEL_H);
@@ -130,7 +101,7 @@ void spectrogram(engine::Image& img, int x0, int y0, const Buffer& b) {
             double m = 0.0;
             for (int k = k_lo; k <= k_hi && k < FFT / 2; ++k) m = std::max(m, std::abs(a[static_cast<size_t>(k)]));
             const double level = 20.0 * std::log10(m / (FFT / 4.0) + 1e-12);
-            img.set_pixel(x0 + x, y0 + y, heat((level + 90.0) / 90.0));
+            img.set_pixel(x0 + x, y0 + y, audio_kit::heat_colour((level + 90.0) / 90.0));
         }
     }
 }

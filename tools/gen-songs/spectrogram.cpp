@@ -1,6 +1,8 @@
 // The picture is for eyes only and never committed, so it may use the C library's maths.
 #include "spectrogram.h"
 
+#include "spectrum.h"
+
 #include "engine/gfx/image.h"
 #include "engine/platform/image_codec.h"
 
@@ -16,37 +18,6 @@ constexpr int PX_PER_BEAT = 4;
 constexpr int STRIP = 14;
 constexpr int HEIGHT = 360;
 constexpr double F_LO = 30.0, F_HI = 16000.0;
-
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double ang = -2.0 * M_PI / static_cast<double>(len);
-        const std::complex<double> w(std::cos(ang), std::sin(ang));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk(1.0);
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k];
-                const std::complex<double> v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wk *= w;
-            }
-        }
-    }
-}
-
-Color heat(double v) {  // 0..1: black, blue, magenta, orange, pale yellow
-    v = std::clamp(v, 0.0, 1.0);
-    const auto c = [](double x) { return static_cast<float>(std::clamp(x, 0.0, 1.0)); };
-    return Color(c(2.0 * v - 0.4), c(2.2 * v - 1.2),
-                 c(v < 0.45 ? 2.2 * v : 1.0 - 1.5 * (v - 0.45) + 2.0 * std::max(0.0, v - 0.85)));
-}
 
 Color kind_colour(songs::SectionKind k) {
     switch (k) {
@@ -87,7 +58,7 @@ std::string spectrogram_png(const Song& song) {
                                  : 0.0;
             a[static_cast<size_t>(k)] = v * window[static_cast<size_t>(k)];
         }
-        fft(a);
+        audio_kit::fft(a);
         for (int y = 0; y < HEIGHT; ++y) {
             const double f_lo = F_LO * std::pow(F_HI / F_LO, static_cast<double>(HEIGHT - 1 - y) / HEIGHT);
             const double f_hi = F_LO * std::pow(F_HI / F_LO, static_cast<double>(HEIGHT - y) / HEIGHT);
@@ -102,7 +73,7 @@ std::string spectrogram_png(const Song& song) {
     }
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < HEIGHT; ++y) {
-            img.set_pixel(x, STRIP + y, heat((cols[static_cast<size_t>(x)][static_cast<size_t>(y)] - top + 80.0) / 80.0));
+            img.set_pixel(x, STRIP + y, audio_kit::heat_colour((cols[static_cast<size_t>(x)][static_cast<size_t>(y)] - top + 80.0) / 80.0));
         }
     }
     // The section strip, and a line at every bar.
@@ -118,7 +89,7 @@ std::string spectrogram_png(const Song& song) {
             if (x < 0 || x >= width) continue;
             const float k = bar == s.plan.bar_a ? 0.8f : 0.22f;
             for (int y = STRIP; y < STRIP + HEIGHT; ++y) {
-                img.set_pixel(x, y, blend(heat((cols[static_cast<size_t>(x)][static_cast<size_t>(y - STRIP)] - top + 80.0) / 80.0),
+                img.set_pixel(x, y, blend(audio_kit::heat_colour((cols[static_cast<size_t>(x)][static_cast<size_t>(y - STRIP)] - top + 80.0) / 80.0),
                                           Color(1.0f, 1.0f, 1.0f, 1.0f), k));
             }
         }
