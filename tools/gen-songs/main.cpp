@@ -98,7 +98,7 @@ std::string encode(const std::string& id, std::vector<float>& pcm, int64_t frame
             return {};
         }
         if (peak <= ceiling) return ogg;
-        const auto k = static_cast<float>(ceiling / peak * 0.995);
+        const auto k = static_cast<float>(ceiling / peak * 0.97);  // with room, so one more pass does
         for (float& v : pcm) v *= k;
     }
     log_error("GenSongs: %s still peaks above %.1f dBFS", id.c_str(), DECODED_CEILING_DB);

@@ -13,7 +13,7 @@ constexpr double DROP_DB = -10.0;
 constexpr double LOOP_DB = -16.0;
 /// The peak ceiling of the samples. The encoder's rounding may add a few tenths of a dB, so the
 /// decoded song still peaks at or below -1 dBFS.
-constexpr double CEILING_DB = -2.0;
+constexpr double CEILING_DB = -2.3;
 
 struct Song {
     Score score;
