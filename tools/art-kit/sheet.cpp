@@ -86,7 +86,7 @@ void Sheet::text(int x, int y, std::string_view s, Rgb color, int scale) {
     }
 }
 
-Result<std::string> Sheet::png() const {
+std::vector<uint8_t> Sheet::rgba() const {
     std::vector<uint8_t> out(px_.size() * 4);
     for (size_t i = 0; i < px_.size(); ++i) {
         out[i * 4] = to_byte(px_[i].r);
@@ -94,7 +94,9 @@ Result<std::string> Sheet::png() const {
         out[i * 4 + 2] = to_byte(px_[i].b);
         out[i * 4 + 3] = 255;
     }
-    return encode_png(w_, h_, out);
+    return out;
 }
+
+Result<std::string> Sheet::png() const { return encode_png(w_, h_, rgba()); }
 
 }  // namespace quenlark::gen

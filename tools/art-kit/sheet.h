@@ -32,6 +32,8 @@ public:
     /// A label in a 3 × 5 pixel font at the given pixel scale: digits, letters (as capitals), '_', '-', '.'.
     void text(int x, int y, std::string_view s, Rgb color, int scale = 2);
 
+    /// 8-bit RGBA rows (opaque), to draw this sheet into another.
+    std::vector<uint8_t> rgba() const;
     Result<std::string> png() const;
 
 private:
