@@ -189,5 +189,38 @@ TEST(GuiLineEdit, KeysEditAndSubmitAndTheFocusKeysStillMoveOn) {
     EXPECT_EQ(LineEdit::clean("\xEF\xBF\xBD ok"), "\xEF\xBF\xBD ok");  // a real U+FFFD stays
 }
 
+// Where a canvas draws its glyphs: the bounds of its textured vertices.
+Rect2 glyph_bounds(const Canvas& c) {
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const Canvas::Segment& seg : c.segments()) {
+        if (!seg.texture) continue;
+        for (uint32_t i = seg.first_index; i < seg.first_index + seg.index_count; ++i) {
+            const Vec2 p = c.vertices()[c.indices()[i]].pos;
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    }
+    return {lo, hi - lo};
+}
+
+TEST(GuiLineEdit, TextGivenBeforeTheFieldIsLaidOutShowsFromItsStartInsideTheBox) {
+    GuiScene s;
+    auto* edit = s.add(*s.screen, std::make_unique<LineEdit>());  // no width yet
+    edit->set_font(&test::exo());
+    edit->set_text("QX7P-4KD2 and more");
+    edit->grab_focus();  // the caret at the end of a field as narrow as its minimum
+    edit->set_size({400, 40});
+    s.gui.settle();
+    const Rect2 drawn = glyph_bounds(edit->canvas());
+    EXPECT_GE(drawn.position.x, 0.0f);
+    EXPECT_LT(drawn.position.x, 20.0f);  // from its first letter
+    EXPECT_LE(drawn.end().x, 400.0f);
+
+    // Narrowed again, the caret stays in view and nothing is drawn left of the box.
+    edit->set_size({60, 40});
+    edit->set_caret(edit->length());
+    EXPECT_GE(glyph_bounds(edit->canvas()).position.x, 0.0f);
+}
+
 }  // namespace
 }  // namespace quenlark::engine

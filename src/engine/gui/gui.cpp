@@ -542,6 +542,14 @@ bool Gui::navigate(const InputEvent& e) {
 
 bool Gui::gui_input(const InputEvent& event) {
     settle();
+    const InputEvent* outer = routing_;
+    routing_ = &event;
+    const bool consumed = route(event);
+    routing_ = outer;
+    return consumed;
+}
+
+bool Gui::route(const InputEvent& event) {
     if (event.type != InputType::MOUSE_MOTION) {
         // Anything but moving the mouse puts a tooltip away until the mouse rests again.
         hide_tooltip();

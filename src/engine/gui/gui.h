@@ -66,6 +66,9 @@ public:
     void settle();
 
     Control* focus_owner() const { return focus_.get(); }
+    /// The event being routed now (a focus change in the middle of one can tell a click's focus from
+    /// a key's); null between events.
+    const InputEvent* routing_event() const { return routing_; }
     Control* hovered() const { return hover_.get(); }
     /// The control a pointer at this window position would reach first; null for none.
     Control* control_at(Vec2 window_point);
@@ -97,6 +100,7 @@ private:
         Weak<Control> control;
     };
 
+    bool route(const InputEvent& event);
     void add_control(Control* c);
     void remove_control(Control* c);
     void layout_dirty() { layout_dirty_ = true; }
@@ -128,6 +132,7 @@ private:
     Platform* platform_ = nullptr;
     MemoryClipboard own_clipboard_;
     bool text_input_ = false;
+    const InputEvent* routing_ = nullptr;
 
     std::vector<Control*> controls_;
     std::vector<Root> roots_;

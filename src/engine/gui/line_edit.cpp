@@ -205,7 +205,19 @@ void LineEdit::show_caret() {
     const float cx = x_of(caret_);
     if (cx - scroll_x_ > inner - 2) scroll_x_ = cx - inner + 2;
     if (cx - scroll_x_ < 0) scroll_x_ = cx;
-    scroll_x_ = std::max(0.0f, scroll_x_);
+    clamp_scroll();
+    queue_redraw();
+}
+
+void LineEdit::clamp_scroll() {
+    // Never moved further than the text's end needs: a field that got its text before it had a
+    // width would otherwise stay scrolled out of sight once it is laid out.
+    const float inner = size().x - normal.content_size().x;
+    scroll_x_ = std::clamp(scroll_x_, 0.0f, std::max(0.0f, x_of(length()) - inner + 2));
+}
+
+void LineEdit::size_changed() {
+    clamp_scroll();
     queue_redraw();
 }
 
@@ -328,7 +340,14 @@ void LineEdit::draw(Canvas& canvas) {
         if (!placeholder.empty())
             drawing_.record(canvas, layout_text(*font_, placeholder, o), {m[0], ty}, placeholder_color);
     } else {
-        drawing_.record(canvas, layout_text(*font_, text_, o), {std::round(x0), ty}, font_color);
+        TextLayout l = layout_text(*font_, text_, o);
+        // Own drawing is not clipped: leave out the glyphs scrolled past the left edge.
+        if (scroll_x_ > 0 && !l.lines.empty()) {
+            std::erase_if(l.glyphs, [&](const LaidGlyph& g) { return g.x < scroll_x_ - 0.5f; });
+            l.lines[0].first_glyph = 0;
+            l.lines[0].glyph_count = uint32_t(l.glyphs.size());
+        }
+        drawing_.record(canvas, l, {std::round(x0), ty}, font_color);
     }
     if (focus && caret_on_ && editable) {
         const float cx = std::round(x0 + x_of(caret_));

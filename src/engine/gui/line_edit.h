@@ -70,6 +70,7 @@ protected:
     void render(RenderContext& ctx) const override;
     void focus_enter() override;
     void focus_exit() override;
+    void size_changed() override;
     void process(double dt) override;
 
 private:
@@ -77,6 +78,7 @@ private:
     void erase_range(int from, int to);
     int column_at(float x) const;
     float x_of(int column) const;
+    void clamp_scroll();
     void changed();
     void show_caret();
 
