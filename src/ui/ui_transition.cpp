@@ -1,18 +1,17 @@
 #include "ui/ui_transition.h"
 
-#include "core/services.h"
-#include "core/settings.h"
 #include "engine/canvas/canvas_layer.h"
 #include "engine/canvas/nodes.h"
 #include "engine/canvas/viewport.h"
+#include "engine/gfx/material.h"
 #include "engine/input_event.h"
 #include "engine/scene_tree.h"
+#include "ui/ui_theme.h"
+
+#include <cmath>
 
 namespace quenlark::ui {
 namespace {
-
-/// The curtain's colour until its own shader draws it.
-constexpr Color CURTAIN{0.035f, 0.04f, 0.07f, 1.0f};
 
 bool is_pointer(const engine::InputEvent& e) {
     switch (e.type) {
@@ -32,15 +31,9 @@ UiTransition::UiTransition() : Curtain("UiTransition") {
     layer_ = add_child(std::make_unique<engine::CanvasLayer>(LAYER, "CurtainLayer"));
     rect_ = layer_->add_child(std::make_unique<engine::MaterialRect>());
     rect_->set_name("CurtainRect");
+    material_ = engine::Material::load(SHADER);
+    rect_->material = material_;
     apply();
-}
-
-double UiTransition::motion_time(double seconds) {
-    if (!core::Services::exists()) return seconds;
-    const core::Settings& s = core::Services::get().settings;
-    if (s.get_real("effects_intensity") <= 0.01) return 0.0;
-    if (s.get_int("flashes") == 0) return seconds * 0.5;
-    return seconds;
 }
 
 void UiTransition::ready() {
@@ -54,18 +47,28 @@ void UiTransition::apply() {
     if (tree() && tree()->viewport()) area = tree()->viewport()->visible_rect();
     rect_->position = area.position;
     rect_->set_size(area.size);
-    rect_->set_color(Color(CURTAIN.r, CURTAIN.g, CURTAIN.b, progress_ * (1.0f - reveal_)));
+    // Filled white; the shader colours it.
+    rect_->set_color({1, 1, 1, 1});
+    material_->set("progress", progress_);
+    material_->set("reveal", reveal_);
+    material_->set("rect_size", area.size);
 }
 
 void UiTransition::run(bool from_covered) {
     if (!tree()) return;
     tween_.kill();
     settling_ = false;
+    holding_ = false;
+    material_->set("base", UiTheme::base);
+    material_->set("accent", UiTheme::accent);
+    material_->set("accent2", UiTheme::accent2);
+    material_->set("sun_mid", UiTheme::SUN_MID);
+    material_->set("edge_energy", UiTheme::EDGE_ENERGY);
     busy_ = true;
     shown_ = true;
-    blocking_ = true;
-    const double cover = motion_time(D_CURTAIN_IN);
-    const double reveal_time = motion_time(D_CURTAIN_OUT);
+    covering_ = true;
+    const double cover = UiTheme::dur(UiTheme::D_CURTAIN_IN);
+    const double reveal_time = UiTheme::dur(UiTheme::D_CURTAIN_OUT);
     reveal_ = 0.0f;
     progress_ = from_covered ? 1.0f : 0.0f;
     apply();
@@ -89,10 +92,12 @@ void UiTransition::on_covered(uint64_t generation, double reveal_time) {
     apply();
     const engine::Node* current = tree()->current_scene();
     noted_scene_ = current ? current->handle() : engine::NodeHandle{};
+    // Until the owner's new scene is current, clicks would still reach the old one.
+    holding_ = true;
     covered.emit();
     // The owner may have started another run from its handler; that one owns the curtain now.
     if (generation != generation_) return;
-    blocking_ = false;
+    covering_ = false;
     settling_ = true;
     settle_generation_ = generation;
     calm_ = 0;
@@ -100,19 +105,33 @@ void UiTransition::on_covered(uint64_t generation, double reveal_time) {
     reveal_time_ = reveal_time;
 }
 
+bool UiTransition::scene_changed() const {
+    const engine::Node* current = tree() ? tree()->current_scene() : nullptr;
+    return current && current->handle() != noted_scene_;
+}
+
+bool UiTransition::blocks_pointer() const {
+    if (covering_) return true;
+    return holding_ && !scene_changed() && waited_ < SETTLE_MAX;
+}
+
 void UiTransition::process(double dt) {
+    (void)dt;
     if (!settling_) return;
     if (settle_generation_ != generation_) {
         settling_ = false;
         return;
     }
     ++waited_;
-    const engine::Node* current = tree()->current_scene();
-    if (current && current->handle() != noted_scene_) {
-        calm_ = dt < SETTLE_DT ? calm_ + 1 : 0;
+    if (scene_changed()) {
+        holding_ = false;
+        // In whole microseconds, so that a frame of exactly SETTLE_DT is not calm.
+        const bool calm = tree()->frame_dt_us() < std::llround(SETTLE_DT * 1e6);
+        calm_ = calm ? calm_ + 1 : 0;
     }
     if (calm_ < SETTLE_FRAMES && waited_ < SETTLE_MAX) return;
     settling_ = false;
+    holding_ = false;
     on_settled(reveal_time_);
 }
 
@@ -138,6 +157,6 @@ void UiTransition::on_settled(double reveal_time) {
     });
 }
 
-bool UiTransition::input(const engine::InputEvent& event) { return blocking_ && is_pointer(event); }
+bool UiTransition::input(const engine::InputEvent& event) { return is_pointer(event) && blocks_pointer(); }
 
 }  // namespace quenlark::ui

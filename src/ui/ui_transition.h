@@ -4,9 +4,11 @@
 #include "engine/tween.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace quenlark::engine {
 class CanvasLayer;
+class Material;
 class MaterialRect;
 }  // namespace quenlark::engine
 
@@ -14,15 +16,15 @@ namespace quenlark::ui {
 
 /// The navigation curtain: a layer above everything that covers the screen, announces `covered`,
 /// waits until the new scene runs smoothly, announces `opening` and uncovers. It keeps working while
-/// the tree is paused, and stops pointer input from reaching the old screen while it closes.
+/// the tree is paused. Pointer input stops at it while it closes, and after `covered` until the scene
+/// has changed (a web page changes it a couple of frames late), so no click reaches the old screen.
 class UiTransition : public core::Curtain {
 public:
     static constexpr int LAYER = 128;
-    static constexpr double D_CURTAIN_IN = 0.15;   ///< s, the cover
-    static constexpr double D_CURTAIN_OUT = 0.25;  ///< s, the reveal
-    static constexpr int SETTLE_FRAMES = 2;        ///< calm frames in a row the new scene needs
-    static constexpr double SETTLE_DT = 0.1;       ///< s: a shorter frame is calm
-    static constexpr int SETTLE_MAX = 30;          ///< frames waited at most
+    static constexpr int SETTLE_FRAMES = 2;   ///< calm frames in a row the new scene needs
+    static constexpr double SETTLE_DT = 0.1;  ///< s: a shorter frame is calm
+    static constexpr int SETTLE_MAX = 30;     ///< frames waited at most
+    static constexpr const char* SHADER = "shaders/ui_curtain";
 
     UiTransition();
 
@@ -32,13 +34,10 @@ public:
     float progress() const { return progress_; }
     /// 0: fully covered .. 1: opened again.
     float reveal() const { return reveal_; }
-    /// The curtain stops pointer input (while it closes).
-    bool blocks_pointer() const { return blocking_; }
+    /// Pointer events stop here now.
+    bool blocks_pointer() const;
     const engine::MaterialRect* rect() const { return rect_; }
-
-    /// Durations after the reduced-motion rule: none when effects are 0.01 or less, half without
-    /// flashes.
-    static double motion_time(double seconds);
+    const std::shared_ptr<engine::Material>& material() const { return material_; }
 
 protected:
     void ready() override;
@@ -49,18 +48,21 @@ private:
     void apply();
     void on_covered(uint64_t generation, double reveal_time);
     void on_settled(double reveal_time);
+    bool scene_changed() const;
 
     engine::CanvasLayer* layer_ = nullptr;
     engine::MaterialRect* rect_ = nullptr;
+    std::shared_ptr<engine::Material> material_;
     engine::TweenRef tween_;
     uint64_t generation_ = 0;
     float progress_ = 0.0f;
     float reveal_ = 0.0f;
     bool shown_ = false;
-    bool blocking_ = false;
+    bool covering_ = false;  // closing: pointer input stops
 
     // The settle wait of the current run.
     bool settling_ = false;
+    bool holding_ = false;  // covered, the noted scene still current: pointer input stops
     uint64_t settle_generation_ = 0;
     engine::NodeHandle noted_scene_;
     int calm_ = 0;
