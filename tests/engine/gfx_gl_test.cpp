@@ -12,6 +12,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "support/golden_image.h"
 
 #include <GL/glcorearb.h>
 #include <gtest/gtest.h>
@@ -339,40 +340,7 @@ TEST_F(GlTest, TheDemoSceneMatchesItsGoldenImage) {
         scene.advance(1.0 / 60.0);
         renderer_.render(viewport_, scene.layer_list, *backend_, float(scene.time));
     }
-    Image shot = backend_->capture();
-    std::filesystem::path golden = std::filesystem::path(QL_TEST_DATA_DIR) / "golden" / "canvas_demo.png";
-    if (std::getenv("QL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(write_text_file(golden, encode_png(shot).value));
-        GTEST_SKIP() << "golden image written";
-    }
-    auto bytes = read_text_file(golden);
-    ASSERT_TRUE(bytes) << golden;
-    Result<Image> want = decode_image(*bytes);
-    ASSERT_TRUE(want.ok);
-    ASSERT_EQ(want.value.width(), shot.width());
-    ASSERT_EQ(want.value.height(), shot.height());
-    // Software rasterisers may differ by a few levels on edges and in blurred reads: count a pixel
-    // as different only past 24 levels in a channel, and allow a few such pixels.
-    size_t differing = 0;
-    double total = 0;
-    const auto& a = shot.pixels();
-    const auto& b = want.value.pixels();
-    for (size_t i = 0; i < a.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            int d = std::abs(int(a[i + c]) - int(b[i + c]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-        differing += worst > 24;
-    }
-    double pixels = double(a.size() / 4);
-    double mean = total / (pixels * 3);
-    if (differing > pixels * 0.005 || mean > 1.5) {
-        auto out = std::filesystem::temp_directory_path() / "canvas_demo.actual.png";
-        (void)write_text_file(out, encode_png(shot).value);
-        ADD_FAILURE() << differing << " pixels differ, mean difference " << mean << "; the frame is in " << out;
-    }
+    quenlark::test::expect_like_golden(backend_->capture(), "canvas_demo.png");
 }
 
 }  // namespace

@@ -38,6 +38,25 @@ void TextSheet::blend(int x, int y, const Color& c, int coverage) {
     p[2] = static_cast<uint8_t>(std::lround(p[2] * (1 - a) + channel(c.b) * a));
 }
 
+void TextSheet::image(const engine::Image& picture, int x0, int y0, const Color& tint) {
+    if (picture.format() != engine::ImageFormat::RGBA8) return;
+    const std::vector<uint8_t>& px = picture.pixels();
+    for (int y = 0; y < picture.height(); ++y) {
+        if (y0 + y < 0 || y0 + y >= height_) continue;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (x0 + x < 0 || x0 + x >= width_) continue;
+            const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(picture.width()) + x) * 4];
+            if (p[3] == 0) continue;
+            const Color c{p[0] / 255.0f * tint.r, p[1] / 255.0f * tint.g, p[2] / 255.0f * tint.b, tint.a};
+            blend(x0 + x, y0 + y, c, p[3]);
+        }
+    }
+}
+
+engine::Image TextSheet::to_image() const {
+    return engine::Image::from_pixels(width_, height_, engine::ImageFormat::RGBA8, rgba_);
+}
+
 void TextSheet::draw(const engine::TextLayout& layout, float x, float y, const Color& color) {
     for (const engine::GlyphQuad& q : engine::text_quads(layout)) {
         const engine::GlyphAtlas& atlas = *q.atlas;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/color.h"
+#include "engine/gfx/image.h"
 #include "engine/text/font.h"
 #include "engine/text/text_layout.h"
 
@@ -23,6 +24,11 @@ public:
     void fill(const Color& c);
     /// A rectangle blended over the picture, clipped to it.
     void rect(int x, int y, int w, int h, const Color& c);
+    /// An RGBA8 picture (straight alpha) with its top-left corner at (x, y), each pixel multiplied by
+    /// the tint, blended over the sheet and clipped to it.
+    void image(const engine::Image& picture, int x, int y, const Color& tint = {1, 1, 1, 1});
+    /// The sheet's pixels as an RGBA8 image.
+    engine::Image to_image() const;
     /// Draws a laid-out text with its box's top-left corner at (x, y).
     void draw(const engine::TextLayout& layout, float x, float y, const Color& color);
     /// Lays the text out and draws it; returns its height.
