@@ -1,7 +1,7 @@
 // The committed level charts: the table every main and bonus chart must pass, and what each chart's
 // own description asks of it.
 
-#include "kit_support.h"
+#include "committed_chart.h"
 
 #include "base/json.h"
 #include "base/paths.h"
@@ -23,39 +23,9 @@ namespace quenlark::levels {
 namespace {
 
 /// Every main and bonus chart committed so far; a chart's issue adds its id.
-const std::vector<std::string> MAIN_AND_BONUS = {"l01_neon_city"};
+const std::vector<std::string> MAIN_AND_BONUS = {"l01_neon_city", "l05_solar_wind"};
 /// Charts of levels outside the catalogue.
 const std::vector<std::string> SERVICE = {"lab_mechanics"};
-
-/// A committed chart built as the level build step builds it, from the source tree's resources.
-struct Built {
-    std::unique_ptr<level::ChartBuilder> chart;
-    Json doc;
-    sim::LevelData level;
-};
-
-class CommittedCharts : public testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = res_root();
-        set_res_root(std::filesystem::path(QL_SOURCE_DIR) / "res");
-    }
-    void TearDown() override { set_res_root(saved_); }
-
-    static Built build(const std::string& id) {
-        Built b;
-        b.chart = ChartRegistry::get().make(id);
-        EXPECT_NE(b.chart, nullptr) << id;
-        if (!b.chart) return b;
-        b.chart->build_chart();
-        b.doc = b.chart->to_dict();
-        b.level = sim::LevelData::from_dict(b.doc);
-        return b;
-    }
-
-private:
-    std::filesystem::path saved_;
-};
 
 /// The sprite names of a world's decoration atlas.
 std::set<std::string> atlas_sprites(const std::string& world) {
