@@ -29,6 +29,27 @@ uint16_t glyph(char c) {
 
 }  // namespace
 
+Rgba sample_rgba(const std::vector<uint8_t>& px, int w, int h, double x, double y) {
+    x -= 0.5;
+    y -= 0.5;
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    const double fx = x - ix, fy = y - iy;
+    Rgba out;
+    for (int j = 0; j <= 1; ++j) {
+        for (int i = 0; i <= 1; ++i) {
+            const int cx = std::clamp(ix + i, 0, w - 1), cy = std::clamp(iy + j, 0, h - 1);
+            const uint8_t* p = &px[(static_cast<size_t>(cy) * w + cx) * 4];
+            const double wgt = (i ? fx : 1 - fx) * (j ? fy : 1 - fy), a = p[3] / 255.0;
+            out.r += wgt * a * p[0] / 255.0;
+            out.g += wgt * a * p[1] / 255.0;
+            out.b += wgt * a * p[2] / 255.0;
+            out.a += wgt * a;
+        }
+    }
+    if (out.a > 0) out = {out.r / out.a, out.g / out.a, out.b / out.a, out.a};
+    return out;
+}
+
 Sheet::Sheet(int width, int height, Rgb background)
     : w_(width), h_(height), px_(static_cast<size_t>(width) * height, background) {}
 

@@ -11,6 +11,10 @@
 
 namespace quenlark::gen {
 
+/// A bilinear sample of 8-bit RGBA rows (w × h) at (x, y) in pixels, pixel centres at +0.5, clamped
+/// to the picture; straight alpha, the colours weighted by it.
+Rgba sample_rgba(const std::vector<uint8_t>& px, int w, int h, double x, double y);
+
 /// An opaque picture for people to look at (contact sheets, mock scenes), never shipped: pixels, row 0
 /// at the top.
 class Sheet {

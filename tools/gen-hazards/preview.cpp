@@ -14,26 +14,7 @@ constexpr Rgb BACKGROUND{0.035, 0.03, 0.07};
 struct Pass {
     std::vector<uint8_t> px;
     int w, h;
-    Rgba sample(double x, double y) const {
-        x -= 0.5;
-        y -= 0.5;
-        const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-        const double fx = x - ix, fy = y - iy;
-        Rgba out;
-        for (int j = 0; j <= 1; ++j) {
-            for (int i = 0; i <= 1; ++i) {
-                const int cx = std::clamp(ix + i, 0, w - 1), cy = std::clamp(iy + j, 0, h - 1);
-                const uint8_t* p = &px[(static_cast<size_t>(cy) * w + cx) * 4];
-                const double wgt = (i ? fx : 1 - fx) * (j ? fy : 1 - fy), a = p[3] / 255.0;
-                out.r += wgt * a * p[0] / 255.0;
-                out.g += wgt * a * p[1] / 255.0;
-                out.b += wgt * a * p[2] / 255.0;
-                out.a += wgt * a;
-            }
-        }
-        if (out.a > 0) out = {out.r / out.a, out.g / out.a, out.b / out.a, out.a};
-        return out;
-    }
+    Rgba sample(double x, double y) const { return sample_rgba(px, w, h, x, y); }
 };
 
 // Draws a tile into a cell of the sheet (left, top, size) turned as the hazard layer turns spikes:

@@ -20,26 +20,6 @@ struct Colouring {
     Rgb primary, secondary;
 };
 
-Rgba sample(const std::vector<uint8_t>& px, int size, double x, double y) {
-    x = std::clamp(x - 0.5, 0.0, size - 1.0);
-    y = std::clamp(y - 0.5, 0.0, size - 1.0);
-    const int ix = std::min(size - 2, static_cast<int>(x)), iy = std::min(size - 2, static_cast<int>(y));
-    const double fx = x - ix, fy = y - iy;
-    Rgba out;
-    for (int j = 0; j <= 1; ++j) {
-        for (int i = 0; i <= 1; ++i) {
-            const uint8_t* p = &px[(static_cast<size_t>(iy + j) * size + ix + i) * 4];
-            const double w = (i ? fx : 1 - fx) * (j ? fy : 1 - fy), a = p[3] / 255.0;
-            out.r += w * a * p[0] / 255.0;
-            out.g += w * a * p[1] / 255.0;
-            out.b += w * a * p[2] / 255.0;
-            out.a += w * a;
-        }
-    }
-    if (out.a > 0) out = {out.r / out.a, out.g / out.a, out.b / out.a, out.a};
-    return out;
-}
-
 // Draws a model centred at (cx, cy), `size` px wide, as the player shader would.
 void draw_model(Sheet& s, const PaintedModel& m, const Colouring& c, double cx, double cy, double size) {
     const int n = FigureArt::SIZE;
@@ -47,7 +27,7 @@ void draw_model(Sheet& s, const PaintedModel& m, const Colouring& c, double cx, 
         for (int x = static_cast<int>(cx - size / 2); x < static_cast<int>(cx + size / 2); ++x) {
             if (x < 0 || y < 0 || x >= s.width() || y >= s.height()) continue;
             const double u = (x + 0.5 - (cx - size / 2)) / size * n, v = (y + 0.5 - (cy - size / 2)) / size * n;
-            const Rgba mk = sample(m.mask, n, u, v), gl = sample(m.glow, n, u, v);
+            const Rgba mk = sample_rgba(m.mask, n, n, u, v), gl = sample_rgba(m.glow, n, n, u, v);
             Rgb& d = s.at(x, y);
             const Rgb base = (c.primary * mk.r + c.secondary * mk.g) * (1.0 - 0.85 * mk.b);
             d = mix(d, base, mk.a);
