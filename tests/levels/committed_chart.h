@@ -97,3 +97,39 @@ inline std::vector<level::LevelBuilder::ObjectRow> columns_at(const level::Chart
 }
 
 }  // namespace quenlark::levels
+
+namespace quenlark::levels {
+
+/// The simulation after `route` has played the level's ticks 1 to `tick` (or up to its death).
+inline sim::Sim state_after(const sim::LevelData& level, const InputRoute& route, int64_t tick) {
+    sim::Sim s(&level);
+    sim::Robot robot(route);
+    while (!s.dead && s.tick < tick) robot.step(s);
+    return s;
+}
+
+/// Gravity and ground of the last tick before `tick` that `route` spends in `mode`.
+struct LastInMode {
+    bool seen = false;
+    int32_t gs = 0;
+    bool on_ground = false;
+};
+inline LastInMode last_in_mode(const sim::LevelData& level, const InputRoute& route, sim::Mode mode, int64_t tick) {
+    sim::Sim s(&level);
+    sim::Robot robot(route);
+    LastInMode out;
+    while (!s.dead && s.tick < tick) {
+        robot.step(s);
+        if (s.mode == mode) out = LastInMode{true, s.gs, s.on_ground};
+    }
+    return out;
+}
+
+/// The chart's route, sorted by start.
+inline InputRoute sorted_route(const level::ChartBuilder& c) {
+    InputRoute r = c.route;
+    sim::sort_route(r);
+    return r;
+}
+
+}  // namespace quenlark::levels
