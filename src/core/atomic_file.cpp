@@ -42,7 +42,7 @@ bool acceptable(const std::optional<Json>& doc, const AtomicFile::Validate& vali
 }
 
 bool readable_document(const fs::path& p, const AtomicFile::Validate& validate) {
-    const std::optional<std::string> text = FileOps::read(p);
+    const std::optional<std::string> text = FileOps::read(p, JSON_MAX_BYTES);
     return text && acceptable(AtomicFile::parse(*text), validate);
 }
 
@@ -117,7 +117,7 @@ std::optional<Json> AtomicFile::read_json(const fs::path& path, const Validate& 
     for (const char* suffix : {"", ".tmp", ".bak"}) {
         const fs::path candidate = with_suffix(path, suffix);
         if (!FileOps::exists(candidate)) continue;
-        const std::optional<std::string> text = FileOps::read(candidate);
+        const std::optional<std::string> text = FileOps::read(candidate, JSON_MAX_BYTES);
         std::optional<Json> doc = text ? parse(*text) : std::nullopt;
         if (acceptable(doc, validate)) return doc;
         (void)FileOps::copy(candidate, with_suffix(candidate, ".corrupt-" + std::to_string(now_unix())));

@@ -30,8 +30,9 @@ public:
     /// passes validate, so a corrupt P never replaces a good backup.
     static bool write_json(const std::filesystem::path& path, const Json& data, const Validate& validate = {});
     /// The first acceptable object among P, P.tmp and P.bak; each bad one is kept as a corrupt copy.
+    /// A file past the JSON limits (JSON_MAX_BYTES, JSON_MAX_DEPTH) is a bad one, read no further.
     static std::optional<Json> read_json(const std::filesystem::path& path, const Validate& validate = {});
-    /// The parsed value, or nothing when the text is not valid JSON.
+    /// The parsed value, or nothing when the text is not valid JSON or lies past the JSON limits.
     static std::optional<Json> parse(std::string_view text);
     /// The written form: one tab of indentation per level, keys sorted. Empty for a value JSON cannot
     /// hold (NaN, infinity).

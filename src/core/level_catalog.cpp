@@ -56,7 +56,7 @@ std::string LevelCatalog::tier_for_difficulty(int64_t d) {
 }
 
 LevelCatalog LevelCatalog::load() {
-    const std::optional<std::string> text = engine::ResTree::read(PATH);
+    const std::optional<std::string> text = engine::ResTree::read(PATH, JSON_MAX_BYTES);
     return text ? from_text(*text) : LevelCatalog{};
 }
 

@@ -1,5 +1,6 @@
 #include "core/web_host.h"
 
+#include "base/log.h"
 #include "core/platform_facts.h"
 
 #include <algorithm>
@@ -94,6 +95,10 @@ std::string WebHost::url_decode(std::string_view text) {
 WebHost::Query WebHost::parse_query(std::string_view search) {
     Query out;
     if (!search.empty() && search.front() == '?') search.remove_prefix(1);
+    if (search.size() > MAX_QUERY_BYTES) {
+        log_warn("WebHost: the page query is longer than %zu bytes; its options are ignored", MAX_QUERY_BYTES);
+        return out;
+    }
     while (!search.empty()) {
         const size_t amp = search.find('&');
         const std::string_view piece = search.substr(0, amp);

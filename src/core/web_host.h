@@ -46,7 +46,12 @@ public:
     static double native_ratio();
     static void request_fullscreen();
 
-    /// Splits and decodes a query text ("?a=1&b&c=x%20y"). A malformed escape keeps its raw text.
+    /// Longest page query read. A launch address carries a few options; anything longer is a
+    /// crafted link, and its options are ignored whole rather than in part.
+    static constexpr size_t MAX_QUERY_BYTES = 16384;
+
+    /// Splits and decodes a query text ("?a=1&b&c=x%20y"). A malformed escape keeps its raw text. A
+    /// text longer than MAX_QUERY_BYTES gives no pairs and a warning.
     static Query parse_query(std::string_view search);
     /// Decodes %XX escapes and "+" as a space.
     static std::string url_decode(std::string_view text);

@@ -248,13 +248,14 @@ int AutoDecor::apply(LevelBuilder& builder, std::string_view world_folder, std::
     const std::string folder = trimmed_folder(world_folder);
     const std::string file = folder + "/deco_atlas.json";
     const std::optional<std::filesystem::path> path = res_path(file);
-    std::optional<std::string> text;
-    if (path) text = read_text_file(*path);
-    if (!text) {
+    Result<std::string> text = Result<std::string>::failure("cannot open");
+    if (path) text = read_document(*path);
+    if (!text.ok && text.error == "cannot open") {
         notes.add("AutoDecor: no deco_atlas.json in " + folder + "; no decor");
         return 0;
     }
-    const std::optional<Json> doc = json_parse(*text);
+    // One past the JSON limits reads as a malformed atlas.
+    const std::optional<Json> doc = text.ok ? json_parse(text.value) : std::nullopt;
     Atlas atlas;
     if (doc && doc->is_object()) atlas.sprites = json_object(*doc, "sprites");
     if (atlas.sprites == nullptr) {

@@ -104,19 +104,20 @@ void ChartBuilder::use_track(const std::string& level_id, const std::string& the
     if (const auto given = beat_documents.find(level_id); given != beat_documents.end()) {
         doc = given->second;
     } else if (const auto path = res_path("audio/music/" + level_id + ".beats.json")) {
-        if (const std::optional<std::string> text = read_text_file(*path)) doc = json_parse(*text);
+        if (const Result<std::string> text = read_document(*path); text.ok) doc = json_parse(text.value);
     }
     if (!doc || !doc->is_object()) {
         _error("no beats.json for %s", level_id.c_str());
         return;
     }
     // Each number becomes level times and positions: a value that is not a finite number, or a tempo
-    // so slow that its beat overflows, refuses the whole file as a missing one would.
+    // outside the musical range (whose beats would put the level kilometres or microns apart),
+    // refuses the whole file as a missing one would.
     const std::optional<double> file_bpm = finite_number(*doc, "bpm");
     const std::optional<double> first = finite_number(*doc, "first_downbeat_sec");
     const std::optional<double> duration = finite_number(*doc, "duration_sec");
     const std::optional<double> offset = finite_number(*doc, "offset_sec");
-    if (!file_bpm || !(*file_bpm > 0.0) || !std::isfinite(60.0 / *file_bpm) || !first || !duration || !offset) {
+    if (!file_bpm || !(*file_bpm >= MIN_BPM && *file_bpm <= MAX_BPM) || !first || !duration || !offset) {
         _error("bad beats.json for %s", level_id.c_str());
         return;
     }

@@ -90,6 +90,10 @@ public:
     static constexpr int BAR_BEATS = 4;
     /// finish_x of a probe level: far beyond any level, so a probe never finishes.
     static constexpr double PROBE_FINISH_X = 10'000'000.0;
+    /// Tempi a beat file may give, a wide musical range: beyond it a beat lasts so long or so short
+    /// that positions, ticks and probes would size work by the tempo instead of by the song.
+    static constexpr double MIN_BPM = 20.0;
+    static constexpr double MAX_BPM = 1000.0;
 
     double bpm = 120.0;
     double beat_sec = 0.5;     ///< s per beat, 60 / bpm
@@ -122,7 +126,8 @@ public:
 
     /// Sets `id` and reads res://audio/music/<level id>.beats.json (or its entry in `beat_documents`):
     /// tempo, first downbeat, length and offset, and a new `meta` with "theme", "music" and "beat". A
-    /// missing or malformed file is an error line and changes nothing else (the chart goes on at 120 bpm).
+    /// missing or malformed file, or one whose tempo lies outside MIN_BPM to MAX_BPM, is an error line
+    /// and changes nothing else (the chart goes on at 120 bpm).
     void use_track(const std::string& level_id, const std::string& theme_id);
     /// Level time (s) of a bar and beat; bar 1 beat 1 is 0.
     double tau(double bar, double beat = 1.0) const;

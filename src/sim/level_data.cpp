@@ -151,6 +151,41 @@ Status check_types(const Doc& doc) {
     return Status::success();
 }
 
+size_t visual_row_length(const Doc& doc) {
+    const Json* fields = json_array(doc.json(), "vis_fields");
+    return std::max(MIN_VISUAL_ROW, fields ? fields->size() : 0);
+}
+
+// Before any check that walks or copies the rows, so a file past the limits costs no more than its
+// parse.
+Status check_extents(const Doc& doc) {
+    for (const char* key : {"start_x", "finish_x"}) {
+        const Json* v = doc.get(key);
+        const double x = v ? as_double(*v, 0.0) : 0.0;
+        if (std::isfinite(x) && std::abs(x) > LevelData::MAX_LEVEL_X) return Status::failure("too_long");
+    }
+    struct Rows {
+        const char* key;
+        size_t row;
+        size_t limit;
+        const char* error;
+    };
+    const Rows rows[] = {
+        {"objects", OBJECT_ROW, LevelData::MAX_ROWS, "too_many_objects"},
+        {"visuals", visual_row_length(doc), LevelData::MAX_ROWS, "too_many_visuals"},
+        {"deco", DECO_ROW, LevelData::MAX_ROWS, "too_many_deco"},
+        {"speed_x", 1, LevelData::MAX_MARKS, "too_many_speeds"},
+        {"speed_id", 1, LevelData::MAX_MARKS, "too_many_speeds"},
+        {"gaps", 1, LevelData::MAX_MARKS, "too_many_gaps"},
+    };
+    for (const Rows& r : rows) {
+        if (doc.numbers(r.key).size() / r.row > r.limit) return Status::failure(r.error);
+    }
+    const Json* triggers = json_array(doc.json(), "triggers");
+    if (triggers && triggers->size() > LevelData::MAX_TRIGGERS) return Status::failure("too_many_triggers");
+    return Status::success();
+}
+
 Status check_start_and_speeds(const Doc& doc) {
     if (const Json* start = doc.get("start")) {
         if (const Json* m = json_get(*start, "mode"); m) {
@@ -189,11 +224,6 @@ Status check_start_and_speeds(const Doc& doc) {
         if (!std::isfinite(gaps.num(i, 0.0))) return Status::failure("non_finite");
     }
     return Status::success();
-}
-
-size_t visual_row_length(const Doc& doc) {
-    const Json* fields = json_array(doc.json(), "vis_fields");
-    return std::max(MIN_VISUAL_ROW, fields ? fields->size() : 0);
 }
 
 bool finite_fields(const Numbers& rows, size_t row_len, size_t first, size_t last) {
@@ -276,7 +306,7 @@ Status check_colours_and_triggers(const Doc& doc) {
 
 Status check(const Doc& doc) {
     if (!doc.json().is_object()) return Status::failure("not_object");
-    for (auto step : {check_types, check_start_and_speeds, check_rows, check_colours_and_triggers}) {
+    for (auto step : {check_extents, check_types, check_start_and_speeds, check_rows, check_colours_and_triggers}) {
         Status st = step(doc);
         if (!st.ok) return st;
     }

@@ -69,6 +69,14 @@ public:
     /// Coin slots a level file may use: bits of `coins_mask` of the simulation.
     static constexpr int32_t COIN_SLOTS = 32;
 
+    /// Extents a level file may have. A long level runs a few hundred thousand px with tens of
+    /// thousands of rows; these leave wide room, and keep every reader that sizes work by a level's
+    /// length or rows (the simulation's queries, chunks, drawings, the render feed) within reason.
+    static constexpr double MAX_LEVEL_X = 4'000'000.0;  ///< |start_x| and finish_x, px (about an hour)
+    static constexpr size_t MAX_ROWS = 500'000;         ///< object, visual and decoration rows each
+    static constexpr size_t MAX_TRIGGERS = 100'000;
+    static constexpr size_t MAX_MARKS = 100'000;        ///< speed changes, and gap edges
+
     /// The format number the writer puts into level files.
     static constexpr int32_t FORMAT = 2;
 
@@ -138,7 +146,8 @@ public:
     /// fails `check_file`; error is "cannot_open", "bad_json" or the reason of `check_file`.
     static Result<LevelData> load_json(const std::filesystem::path& path);
     /// The checks a level file from outside must pass before it is played: ok, or a short reason
-    /// ("speed_order", "finish_x", "object_order", ...). Builder documents are not checked.
+    /// ("speed_order", "finish_x", "object_order", "too_long", "too_many_objects", ...). The extents
+    /// are checked first, before anything is built from the rows. Builder documents are not checked.
     static Status check_file(const Json& doc);
     static std::array<Color, CHANNEL_COUNT> default_channels();
     static std::vector<std::string> channel_names();

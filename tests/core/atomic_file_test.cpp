@@ -97,6 +97,17 @@ TEST_F(AtomicFileTest, DocumentsThatAreNotAcceptableObjectsAreSkipped) {
     EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"levels", Json::object()}}));
 }
 
+// A document past the JSON limits is a corrupt candidate like any other: never a crash, the backup is
+// read instead, and the refused file is kept byte for byte.
+TEST_F(AtomicFileTest, DeepDocumentsAreRefusedAndKept) {
+    const std::string deep = R"({"levels": )" + std::string(10000, '[') + std::string(10000, ']') + "}";
+    put(p(), deep);
+    put(p(".bak"), R"({"levels": {}})");
+    EXPECT_EQ(AtomicFile::read_json(p()), (Json{{"levels", Json::object()}}));
+    EXPECT_EQ(slurp(p(".corrupt-" + std::to_string(NOW))), deep);
+    EXPECT_EQ(slurp(p()), deep);
+}
+
 TEST_F(AtomicFileTest, EachFailingStartKeepsItsOwnCorruptCopy) {
     put(p(), "garbage");
     EXPECT_FALSE(AtomicFile::read_json(p()).has_value());

@@ -29,6 +29,11 @@ TEST(WebHostQuery, SplitsAndDecodesPieces) {
         SCOPED_TRACE(c.search);
         EXPECT_EQ(WebHost::parse_query(c.search), c.want);
     }
+    // A crafted address's query is ignored whole; one at the limit is read.
+    std::string longest = "?a=";
+    longest.resize(WebHost::MAX_QUERY_BYTES + 1, 'x');
+    EXPECT_EQ(WebHost::parse_query(longest).size(), 1u);
+    EXPECT_TRUE(WebHost::parse_query(longest + "&b").empty());
 }
 
 class WebHostTest : public CoreEnv {};

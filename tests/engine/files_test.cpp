@@ -113,6 +113,8 @@ TEST(FileOps, WriteCopyRenameRemoveAndMakeDir) {
     ASSERT_TRUE(FileOps::write(dir / "g", "two").ok);  // replaces, never appends
     ASSERT_TRUE(FileOps::rename(dir / "g", dir / "f").ok);
     EXPECT_EQ(FileOps::read(dir / "f"), "two");
+    EXPECT_EQ(FileOps::read(dir / "f", 3), "two");
+    EXPECT_FALSE(FileOps::read(dir / "f", 2).has_value());  // past the limit
     EXPECT_FALSE(FileOps::exists(dir / "g"));
     EXPECT_TRUE(FileOps::fsync_dir(dir).ok);
     ASSERT_TRUE(FileOps::remove(dir / "f").ok);

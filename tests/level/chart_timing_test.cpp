@@ -76,6 +76,12 @@ TEST_F(UseTrack, AMissingOrMalformedFileIsAnErrorAndChangesNothingButTheId) {
         {"bpm_negative", "bad beats.json for bpm_negative"},
         {"bpm_text", "bad beats.json for bpm_text"},
         {"bpm_tiny", "bad beats.json for bpm_tiny"},  // 60 / bpm overflows to infinity
+        // Finite tempi outside the musical range, which would size a probe or a level by the tempo.
+        {"bpm_slow", "bad beats.json for bpm_slow"},  // 1e-300
+        {"bpm_fast", "bad beats.json for bpm_fast"},  // 1e9
+        {"bpm_below", "bad beats.json for bpm_below"},
+        {"bpm_above", "bad beats.json for bpm_above"},
+        {"nested", "no beats.json for nested"},  // 10,000 arrays deep: refused by the reader, not a crash
         {"no_bpm", "bad beats.json for no_bpm"},
         {"no_downbeat", "bad beats.json for no_downbeat"},
         {"no_duration", "bad beats.json for no_duration"},
@@ -95,6 +101,15 @@ TEST_F(UseTrack, AMissingOrMalformedFileIsAnErrorAndChangesNothingButTheId) {
         EXPECT_EQ(c.meta, (Json{{"world", "w1"}}));
         // The chart goes on at 120 bpm.
         EXPECT_EQ(c.tau(2, 1), 2.0);
+    }
+}
+
+TEST_F(UseTrack, TheTempoRangeIncludesItsEnds) {
+    for (const auto& [id, bpm] : {std::pair{"bpm_min", ChartBuilder::MIN_BPM}, std::pair{"bpm_max", ChartBuilder::MAX_BPM}}) {
+        ChartBuilder c;
+        c.use_track(id, "w1");
+        EXPECT_TRUE(c.errors.empty()) << id;
+        EXPECT_EQ(c.bpm, bpm);
     }
 }
 

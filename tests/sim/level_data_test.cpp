@@ -333,22 +333,72 @@ TEST(LevelDataLoad, RefusesMalformedLevelFiles) {
     }
 }
 
+// Extents past the limits are refused before any row is built; the texts are made at one past each
+// limit (a few MB of zeros), and the fast reader's parse is all they cost.
+TEST(LevelDataLoad, RefusesLevelsPastTheExtents) {
+    const auto zeros = [](size_t n, const char* item = "0") {
+        std::string s = "[";
+        for (size_t i = 0; i < n; ++i) {
+            if (i) s += ',';
+            s += item;
+        }
+        return s + "]";
+    };
+    struct Case {
+        std::string body;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("finish_x": 4000000.5)", "too_long"},
+        {R"("start_x": -4000000.5, "finish_x": 1000)", "too_long"},
+        {R"("finish_x": 4000000.0)", ""},
+        {R"("finish_x": 1000, "objects": )" + zeros((LevelData::MAX_ROWS + 1) * 8), "too_many_objects"},
+        {R"("finish_x": 1000, "visuals": )" + zeros((LevelData::MAX_ROWS + 1) * 7), "too_many_visuals"},
+        {R"("finish_x": 1000, "deco": )" + zeros((LevelData::MAX_ROWS + 1) * 11), "too_many_deco"},
+        {R"("finish_x": 1000, "gaps": )" + zeros(LevelData::MAX_MARKS + 1), "too_many_gaps"},
+        {R"("finish_x": 1000, "speed_x": )" + zeros(LevelData::MAX_MARKS + 1), "too_many_speeds"},
+        {R"("finish_x": 1000, "triggers": )" + zeros(LevelData::MAX_TRIGGERS + 1, "{}"), "too_many_triggers"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 40));
+        LogCapture log;
+        const Result<LevelData> level = LevelData::load_json(dir.write("extent.json", "{" + c.body + "}"));
+        EXPECT_EQ(level.ok, *c.error == 0) << level.error;
+        EXPECT_EQ(level.error, c.error);
+    }
+}
+
+// The JSON limits reach the level reader, with the limit named in the log line.
+TEST(LevelDataLoad, RefusesDeepAndOversizeFiles) {
+    TempDir dir;
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const fs::path nested = dir.write("nested.json", R"({"finish_x": 1000, "meta": {"a": )" + deep + "}}");
+    const fs::path big = dir.write("big.json", "{\"finish_x\": 1000" + std::string(JSON_MAX_BYTES, ' ') + "}");
+    for (const auto& [path, reason] : {std::pair{nested, "nested deeper than 64"}, std::pair{big, "larger than 64 MB"}}) {
+        LogCapture log;
+        EXPECT_EQ(LevelData::load_json(path).error, "bad_json");
+        EXPECT_TRUE(log.contains("LevelData: bad json " + path.string() + " (" + reason + ")")) << log.text();
+    }
+}
+
 // JSON text cannot carry an infinity (the parser refuses 1e999), but a document made in memory can;
 // check_file refuses it wherever a position, size, aux value or floor is read.
 TEST(LevelDataLoad, RefusesNonFiniteNumbers) {
     const char* cases[] = {
-        R"({"finish_x": 100, "objects": [1, 0, 0, 0, 1e300, 64, 0, -1]})",
-        R"({"finish_x": 100, "objects": [5, 10, 0, 0, 64, 192, 1e300, -1]})",
-        R"({"finish_x": 100, "speed_x": [0, 1e300], "speed_id": [1, 2]})",
-        R"({"finish_x": 1e300})",
-        R"({"finish_x": 1e301, "start_x": 1e300})",
-        R"({"finish_x": 100, "start": {"floor": 1e300}})",
-        R"({"finish_x": 100, "gaps": [0, 1e300]})",
-        R"({"finish_x": 100, "visuals": [1, 0, 0, 1e300, 64, 0, 0]})",
-        R"({"finish_x": 100, "deco": [0, 0, 1e300, 0, 1, 1, 0, -1, 0, -1, 1]})",
+        R"({"finish_x": 100, "objects": [1, 0, 0, 0, 3.5e6, 64, 0, -1]})",
+        R"({"finish_x": 100, "objects": [5, 10, 0, 0, 64, 192, 3.5e6, -1]})",
+        R"({"finish_x": 100, "speed_x": [0, 3.5e6], "speed_id": [1, 2]})",
+        R"({"finish_x": 3.5e6})",
+        R"({"finish_x": 3.9e6, "start_x": 3.5e6})",
+        R"({"finish_x": 100, "start": {"floor": 3.5e6}})",
+        R"({"finish_x": 100, "gaps": [0, 3.5e6]})",
+        R"({"finish_x": 100, "visuals": [1, 0, 0, 3.5e6, 64, 0, 0]})",
+        R"({"finish_x": 100, "deco": [0, 0, 3.5e6, 0, 1, 1, 0, -1, 0, -1, 1]})",
     };
+    constexpr double MARK = 3.5e6;  // within the extents, made infinite below
     const std::function<void(Json&)> make_infinite = [&](Json& v) {
-        if (v.is_number_float() && v.get<double>() == 1e300) v = std::numeric_limits<double>::infinity();
+        if (v.is_number_float() && v.get<double>() == MARK) v = std::numeric_limits<double>::infinity();
         if (v.is_array() || v.is_object()) {
             for (Json& item : v) make_infinite(item);
         }

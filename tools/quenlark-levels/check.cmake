@@ -404,6 +404,35 @@ elseif(SCENARIO STREQUAL "catalog")
   if(NOT _errors STREQUAL "LEVEL_ERROR catalog: levels/catalog.json does not parse as JSON")
     message(FATAL_ERROR "expected one line for the broken catalogue, got:\n${OUT}")
   endif()
+elseif(SCENARIO STREQUAL "hostile")
+  # Hostile inputs of a build: a beat file nested 10,000 deep, tempi that would size the build by the
+  # tempo, and a decoration atlas nested as deep. Each is refused with its error line; the committed
+  # level is never replaced by what a refused input built.
+  set(_beats "${SCRATCH}/res/audio/music/fixture_ok.beats.json")
+  string(REPEAT "[" 10000 _open)
+  string(REPEAT "]" 10000 _close)
+  set(_timing "\"first_downbeat_sec\": 0.5, \"duration_sec\": 24.0, \"offset_sec\": 0.0")
+  set(_cases
+      "{\"bpm\": 128.0, ${_timing}, \"x\": ${_open}${_close}}|no beats.json for fixture_ok"
+      "{\"bpm\": 1e-300, ${_timing}}|bad beats.json for fixture_ok"
+      "{\"bpm\": 1e9, ${_timing}}|bad beats.json for fixture_ok")
+  foreach(_case IN LISTS _cases)
+    string(REPLACE "|" ";" _parts "${_case}")
+    list(GET _parts 0 _text)
+    list(GET _parts 1 _expect)
+    fresh_res()
+    file(WRITE "${_beats}" "${_text}")
+    run_tool(--level fixture_ok)
+    expect_rc(1)
+    expect_output("LEVEL_ERROR fixture_ok: ${_expect}")
+    expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
+  endforeach()
+  fresh_res()
+  file(WRITE "${SCRATCH}/res/art/game/worlds/w1/deco_atlas.json" "{\"sprites\": ${_open}${_close}}")
+  run_tool(--level fixture_ok)
+  expect_rc(0)
+  expect_output("LEVEL_WARNING fixture_ok: AutoDecor: art/game/worlds/w1/deco_atlas.json is not a JSON object")
+  expect_same_file("${SCRATCH}/res/levels/build/fixture_ok.json" "${_golden_level}")
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

@@ -33,10 +33,14 @@ void remove_quietly(const fs::path& path) {
     fs::remove(path, ec);
 }
 
+/// The committed file's text. One past the JSON size limit is not read: its empty text differs from
+/// every level the tool can build, so it is replaced (or, with --check, reported as differing).
 std::optional<std::string> read_if_present(const fs::path& path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return std::nullopt;
-    return read_text_file(path);
+    Result<std::string> text = read_document(path);
+    if (!text.ok && text.error == "cannot open") return std::nullopt;
+    return text.ok ? std::move(text.value) : std::string();
 }
 
 /// The folder the temporary files of --check go to: outside the resource tree, which it must not

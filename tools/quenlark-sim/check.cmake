@@ -5,6 +5,7 @@
 #   -DFIXTURES=a|b -DDATA=dir  a build that is meant to be caught: the traces of these fixtures (with
 #                         their goldens in DATA) must differ from their goldens for at least one of them
 #   -DEXPECT_ERROR=regex  the run must fail (non-zero exit) with this text on standard error
+#   -DEXPECT_LOG=regex    with EXPECT_ERROR: and with this text on standard output, where log lines go
 #   -DEXPECT_OUTPUT=regex the run must succeed with this text on standard output
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" _args "${ARGS}")
@@ -43,6 +44,9 @@ if(DEFINED EXPECT_ERROR)
   endif()
   if(NOT _err MATCHES "${EXPECT_ERROR}")
     message(FATAL_ERROR "expected an error matching '${EXPECT_ERROR}', got (exit ${_rc}):\n${_err}")
+  endif()
+  if(DEFINED EXPECT_LOG AND NOT _out MATCHES "${EXPECT_LOG}")
+    message(FATAL_ERROR "expected a log line matching '${EXPECT_LOG}', got:\n${_out}")
   endif()
   return()
 endif()

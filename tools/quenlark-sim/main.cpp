@@ -144,11 +144,12 @@ Result<InputRoute> load_route(const Options& o, const LevelData& level) {
         if (!r.ok) r.error = "the level's \"route\" is not a list of [start, hold] pairs (" + r.error + ")";
         return r;
     }
-    const std::optional<std::string> text = read_text_file(o.route_path);
-    if (!text) return Result<InputRoute>::failure("cannot read " + o.route_path);
-    const std::optional<Json> doc = json_parse(*text);
-    if (!doc) return Result<InputRoute>::failure(o.route_path + " is not JSON");
-    Result<InputRoute> r = strict_route(*doc);
+    const Result<std::string> text = read_document(o.route_path);
+    if (!text.ok && text.error == "cannot open") return Result<InputRoute>::failure("cannot read " + o.route_path);
+    if (!text.ok) return Result<InputRoute>::failure(o.route_path + " is not JSON (" + text.error + ")");
+    const Result<Json> doc = json_parse_checked(text.value);
+    if (!doc.ok) return Result<InputRoute>::failure(o.route_path + " is not JSON (" + doc.error + ")");
+    Result<InputRoute> r = strict_route(doc.value);
     if (!r.ok) r.error = o.route_path + " is not a list of [start, hold] pairs (" + r.error + ")";
     return r;
 }

@@ -3,6 +3,7 @@
 #include "engine/files/file_writer.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
@@ -78,7 +79,9 @@ bool FileOps::is_dir(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
-std::optional<std::string> FileOps::read(const fs::path& path) {
+std::optional<std::string> FileOps::read(const fs::path& path) { return read(path, SIZE_MAX); }
+
+std::optional<std::string> FileOps::read(const fs::path& path, size_t max_bytes) {
     if (injected_fault(FileOp::READ, path)) return std::nullopt;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -93,6 +96,10 @@ std::optional<std::string> FileOps::read(const fs::path& path) {
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
+        if (out.size() > max_bytes) {
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     return out;

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -30,6 +31,8 @@ public:
 
     /// The whole file; empty when it cannot be opened or read.
     static std::optional<std::string> read(const std::filesystem::path& path);
+    /// The same, and empty too when the file holds more than max_bytes, which are never read past.
+    static std::optional<std::string> read(const std::filesystem::path& path, size_t max_bytes);
     /// Replaces the file with the text; with durable, the data reaches the disk before it returns.
     static Status write(const std::filesystem::path& path, std::string_view text, bool durable = false);
     /// Copies the bytes of a file over another; the copy is on disk when it returns, and on failure the

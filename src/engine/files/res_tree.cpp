@@ -4,6 +4,7 @@
 #include "engine/files/file_ops.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace quenlark::engine {
@@ -30,10 +31,12 @@ bool ResTree::is_dir(std::string_view path) {
     return p && FileOps::is_dir(*p);
 }
 
-std::optional<std::string> ResTree::read(std::string_view path) {
+std::optional<std::string> ResTree::read(std::string_view path) { return read(path, SIZE_MAX); }
+
+std::optional<std::string> ResTree::read(std::string_view path, size_t max_bytes) {
     const std::optional<fs::path> p = resolve(path);
     if (!p || !FileOps::is_file(*p)) return std::nullopt;
-    return FileOps::read(*p);
+    return FileOps::read(*p, max_bytes);
 }
 
 std::vector<ResTree::Entry> ResTree::list(std::string_view folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ public:
     static bool is_dir(std::string_view path);
     /// The whole file; empty when it is missing, a folder or unreadable.
     static std::optional<std::string> read(std::string_view path);
+    /// The same, and empty too when the file holds more than max_bytes (see FileOps::read).
+    static std::optional<std::string> read(std::string_view path, size_t max_bytes);
     /// The folder's entries sorted by name, without hidden ones (a leading "."); empty when it is missing.
     static std::vector<Entry> list(std::string_view folder);
 };
