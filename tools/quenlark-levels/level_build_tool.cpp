@@ -44,12 +44,14 @@ std::optional<std::string> read_if_present(const fs::path& path) {
 }
 
 /// The folder the temporary files of --check go to: outside the resource tree, which it must not
-/// change.
-fs::path check_scratch_dir() {
+/// change. A fresh folder for each run: two checks at once (parallel test runs, or WebAssembly, where
+/// every process has the same id) must never remove each other's files. Empty when none can be made.
+fs::path make_check_scratch_dir() {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
     if (ec) base = ".";
-    return base / ("quenlark-levels-check-" + std::to_string(static_cast<long>(::getpid())));
+    std::string pattern = (base / "quenlark-levels-check-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
 }
 
 /// A whole number without a point ("132"), anything else in the shortest form that reads back.
@@ -372,6 +374,13 @@ int LevelBuildTool::run() {
     } else {
         charts = registry_.ids();
     }
+    if (options_.check) {
+        check_dir_ = make_check_scratch_dir();
+        if (check_dir_.empty()) {
+            log_error("LevelBuildTool: cannot make a temporary folder for --check");
+            return 2;
+        }
+    }
 
     // Every job builds one level; a level's validation shares what is left of the job count.
     const int jobs =
@@ -383,7 +392,7 @@ int LevelBuildTool::run() {
     std::vector<Pending> pending(charts.size());
     std::mutex progress;
     size_t done = 0;
-    const fs::path temp_dir = options_.check ? check_scratch_dir() : build_dir();
+    const fs::path temp_dir = options_.check ? check_dir_ : build_dir();
     level::parallel_for(charts.size(), jobs, [&](size_t i, size_t) {
         outcomes_[i] = build_level(charts[i], validator_threads, pending[i], {}, temp_dir);
         const std::lock_guard<std::mutex> lock(progress);
@@ -420,9 +429,9 @@ int LevelBuildTool::run() {
             log_info("LEVEL_ERROR %s: %s", o.chart.c_str(), o.errors[e].c_str());
         }
     }
-    if (options_.check) {
+    if (!check_dir_.empty()) {
         std::error_code ec;
-        fs::remove_all(check_scratch_dir(), ec);
+        fs::remove_all(check_dir_, ec);
     }
 
     const bool whole_check = options_.check && options_.level.empty();

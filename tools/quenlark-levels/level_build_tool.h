@@ -94,6 +94,7 @@ private:
     ToolOptions options_;
     const ChartRegistry& registry_;
     std::vector<LevelOutcome> outcomes_;
+    std::filesystem::path check_dir_;  ///< with --check: where this run's temporary files go
 };
 
 }  // namespace quenlark::levels
