@@ -19,8 +19,7 @@ TEST_F(CommittedCharts, L05FlownCoinsFlyTheirDetourThenPlayTheMainPressesFromIts
     const Built b = build(ID);
     ASSERT_TRUE(b.chart);
     const level::ChartBuilder& c = *b.chart;
-    InputRoute main = c.route;
-    sim::sort_route(main);
+    const InputRoute main = sorted_route(c);
     struct Case {
         int k;
         BarBeat from, cut;
