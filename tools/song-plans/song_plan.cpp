@@ -125,7 +125,7 @@ constexpr SongPlan PLANS[] = {
     {"l05_solar_wind", 146, 61, 1, 0.125, 2, L05, 42, S::DORIAN, P_0634, 0x61F0A3B5, "supersaw", 0.25},
     {"l06_clockwork", 144, 69, 1, 0.09375, 4, L06, 31, S::HARMONIC, P_0534, 0x7E4C2D19, "pluck", 0.35},
     {"l07_frost_spire", 164, 72, 3, 0.3125, 4, L07, 35, S::AEOLIAN, P_0564, 0x3D92B8E1, "bell", 0.4},
-    {"l08_reactor_core", 136, 72, 3, 0.0625, 2, L07, 36, S::HARMONIC, P_0354, 0xA5C7E903, "acid", 0.5},
+    {"l08_reactor_core", 165, 72, 3, 0.0625, 2, L07, 36, S::HARMONIC, P_0354, 0xA5C7E903, "acid", 0.5},
     {"l09_mirage", 165, 76, 3, 0.15625, 4, L09, 39, S::DORIAN, P_0306, 0x18D6F47B, "pluck", 0.55},
     {"l10_storm_front", 150, 80, 3, 0.21875, 2, L10, 29, S::AEOLIAN, P_0654, 0xF2A0653D, "reese", 0.6},
     {"l11_eclipse", 170, 88, 3, 0.125, 4, L11, 32, S::PHRYGIAN, P_0156, 0x5B3E9C27, "acid", 0.7},
