@@ -16,7 +16,9 @@ namespace {
 constexpr int VERSION_BITS = 3;
 constexpr int MASK_BITS = 3;
 constexpr int PCT_BITS = 7;
-constexpr int32_t MAX_OPEN_PCT = 99;  // a level that is not done never reads 100 %
+using sync::MAX_OPEN_PCT;
+// The save and the digest must name the same achievements in the same (bit) order.
+static_assert(Progress::ACHIEVEMENTS == sync::ACHIEVEMENTS);
 constexpr size_t CHAR_BITS = 5;
 constexpr size_t MAX_PADDING = CHAR_BITS - 1;
 constexpr size_t TAIL_BITS = TransferCode::ACHIEVEMENTS.size() + TransferCode::ITEMS.size() + TransferCode::CHECK_BITS;
@@ -73,8 +75,6 @@ std::optional<uint32_t> check_of(std::string_view body) {
     return v & ((1u << TransferCode::CHECK_BITS) - 1);
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 Rng& process_rng() {
     static Rng rng(static_cast<uint64_t>(engine::unix_time()) * 1000003u + static_cast<uint64_t>(engine::now_us()));
     return rng;
@@ -110,16 +110,6 @@ void append_added_since(const Progress& progress, const std::vector<size_t>& bef
 
 // ---- digest -----------------------------------------------------------------------------------------
 
-Json CloudSnapshot::to_json() const {
-    Json lv = Json::object();
-    for (const auto& [id, l] : levels) lv[id] = Json{{"done", l.done}, {"coins", l.coins}, {"pct", l.pct}};
-    Json j = Json::object();
-    j["levels"] = std::move(lv);
-    j["achievements"] = achievements;
-    j["items"] = items;
-    return j;
-}
-
 CloudSnapshot TransferCode::snapshot(const Progress& progress) {
     CloudSnapshot out;
     for (std::string_view id : LEVELS) {
@@ -142,39 +132,7 @@ CloudSnapshot TransferCode::snapshot(const Progress& progress) {
     return out;
 }
 
-CloudSnapshot TransferCode::from_cloud(const Json& value) {
-    CloudSnapshot out;
-    if (!value.is_object()) return out;
-    if (const Json* levels = json_object(value, "levels")) {
-        for (std::string_view id : LEVELS) {
-            const Json* in = json_object(*levels, id);
-            if (!in) continue;
-            SnapshotLevel l;
-            const Json* done = json_get(*in, "done");
-            l.done = done && done->is_boolean() && done->get<bool>();
-            if (l.done) {
-                l.pct = 100;
-            } else if (const Json* pct = json_get(*in, "pct")) {
-                const std::optional<double> n = json_number(*pct);
-                l.pct = n ? static_cast<int32_t>(std::clamp<int64_t>(saturate_i64(*n, 0), 0, MAX_OPEN_PCT)) : 0;
-            }
-            if (const Json* coins = json_get(*in, "coins")) l.coins = Progress::_coin_slots(*coins);
-            out.levels.emplace(std::string(id), l);
-        }
-    }
-    const auto texts = [&](std::string_view key, const auto& list, std::vector<std::string>& into) {
-        const Json* arr = json_array(value, key);
-        if (!arr) return;
-        for (const Json& v : *arr) {
-            if (v.is_string() && listed(list, v.get_ref<const std::string&>())) {
-                append_unique(into, v.get_ref<const std::string&>());
-            }
-        }
-    };
-    texts("achievements", ACHIEVEMENTS, out.achievements);
-    texts("items", ITEMS, out.items);
-    return out;
-}
+CloudSnapshot TransferCode::from_cloud(const Json& value) { return sync::from_cloud(value); }
 
 // ---- codes ------------------------------------------------------------------------------------------
 
@@ -212,23 +170,7 @@ std::string TransferCode::make(const Progress& progress, bool web) {
     return code;
 }
 
-std::string TransferCode::normalize(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && is_space(text[begin])) ++begin;
-    while (end > begin && is_space(text[end - 1])) --end;
-    std::string out;
-    out.reserve(end - begin);
-    for (size_t i = begin; i < end; ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        // A code pasted from a text with CRLF line ends keeps reading, as one with LF does.
-        if (c == ' ' || c == '-' || c == '_' || c == '\n' || c == '\r' || c == '\t' || c == '.') continue;
-        if (c == 'O') c = '0';
-        if (c == 'I' || c == 'L') c = '1';
-        out += c;
-    }
-    return out;
-}
+std::string TransferCode::normalize(std::string_view text) { return sync::normalize(text); }
 
 DecodedCode TransferCode::read(std::string_view code) {
     const std::string text = normalize(code);

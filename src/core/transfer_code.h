@@ -2,6 +2,8 @@
 
 #include "base/json.h"
 #include "core/progress.h"
+#include "sync/cloud_snapshot.h"
+#include "sync/sync_code.h"
 
 #include <array>
 #include <cstdint>
@@ -16,26 +18,8 @@ class Rng;
 
 namespace quenlark::core {
 
-/// One level as a code or the cloud digest carries it.
-struct SnapshotLevel {
-    bool done = false;  ///< a normal clear
-    std::array<bool, 3> coins{};
-    int32_t pct = 0;  ///< whole percent 0..99, or 100 when done
-
-    bool operator==(const SnapshotLevel&) const = default;
-};
-
-/// The progress digest that cloud sync exchanges: only ids of TransferCode's three lists.
-struct CloudSnapshot {
-    std::map<std::string, SnapshotLevel, std::less<>> levels;
-    std::vector<std::string> achievements;
-    std::vector<std::string> items;
-
-    /// {"levels": {id: {"done", "coins", "pct"}}, "achievements": [...], "items": [...]}, which
-    /// TransferCode::from_cloud reads back.
-    Json to_json() const;
-    bool operator==(const CloudSnapshot&) const = default;
-};
+using sync::CloudSnapshot;
+using sync::SnapshotLevel;
 
 /// What read() found in a code. When ok is false only error means anything.
 struct DecodedCode {
@@ -89,8 +73,7 @@ public:
     TransferCode() = delete;
 
     static constexpr int VERSION = 1;
-    /// Crockford's base 32: no I, L, O or U, so misread letters map to digits and a code spells no word.
-    static constexpr std::string_view ALPHABET = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+    static constexpr std::string_view ALPHABET = sync::ALPHABET;
     static constexpr int CHECK_BITS = 15;
     static constexpr size_t GROUP = 4;
     /// Placed before the bits when the check is computed. Not a secret: it is in every build, and
@@ -102,14 +85,9 @@ public:
     static constexpr size_t MAX_CHARS = 46;
 
     /// In bit order; never reorder or remove, only a new version may.
-    static constexpr std::array<std::string_view, 15> LEVELS{
-        "l01_neon_city", "l02_cyber_pulse", "l03_crystal_mines", "l04_abyss",      "l05_solar_wind",
-        "l06_clockwork", "l07_frost_spire", "l08_reactor_core",  "l09_mirage",     "l10_storm_front",
-        "l11_eclipse",   "l12_singularity", "b1_hyper_wave",     "b2_pulsar",      "b3_overclock"};
+    static constexpr const std::array<std::string_view, 15>& LEVELS = sync::LEVELS;
     static constexpr const std::array<std::string_view, 16>& ACHIEVEMENTS = Progress::ACHIEVEMENTS;
-    static constexpr std::array<std::string_view, 14> ITEMS{
-        "cube_aurora", "cube_veteran", "cube_core", "cube_prism", "trail_05", "trail_04", "death_fx_04",
-        "ship_04",     "ball_04",      "ufo_04",    "wave_04",    "robot_04", "spider_04", "swing_04"};
+    static constexpr const std::array<std::string_view, 14>& ITEMS = sync::ITEMS;
 
     static constexpr std::string_view BONUS_ITEM = "cube_aurora";
     static constexpr std::string_view BONUS_BADGE = "app_bonus";
