@@ -47,7 +47,7 @@ bool readable_document(const fs::path& p, const AtomicFile::Validate& validate) 
 }
 
 /// Steps 2 to 7 of a write; the caller times it.
-bool write_steps(const fs::path& path, const Json& data, const AtomicFile::Validate& validate) {
+bool write_steps(const fs::path& path, const Json& data, const AtomicFile::Validate& validate, bool owner_only) {
     const std::optional<std::string> text = AtomicFile::to_text(data);
     if (!text) {
         log_warn("AtomicFile: cannot encode %s (non_finite)", path.string().c_str());
@@ -63,7 +63,7 @@ bool write_steps(const fs::path& path, const Json& data, const AtomicFile::Valid
             return false;
         }
     }
-    Result<FileWriter> opened = FileWriter::open(tmp);
+    Result<FileWriter> opened = FileWriter::open(tmp, owner_only);
     if (!opened.ok) {
         log_warn("AtomicFile: cannot open %s (%s)", tmp.string().c_str(), opened.error.c_str());
         return false;
@@ -83,12 +83,12 @@ bool write_steps(const fs::path& path, const Json& data, const AtomicFile::Valid
         return false;
     }
     if (FileOps::exists(path) && readable_document(path, validate)) {
-        if (const Status s = FileOps::copy(path, bak); !s.ok) {
+        if (const Status s = FileOps::copy(path, bak, owner_only); !s.ok) {
             log_warn("AtomicFile: cannot back up %s (%s)", path.string().c_str(), s.error.c_str());
         }
     }
     if (const Status s = FileOps::rename(tmp, path); !s.ok) {
-        if (FileOps::exists(bak) && !FileOps::exists(path)) (void)FileOps::copy(bak, path);
+        if (FileOps::exists(bak) && !FileOps::exists(path)) (void)FileOps::copy(bak, path, owner_only);
         return false;
     }
     (void)FileOps::fsync_dir(path.parent_path());  // the rename itself survives a power loss
@@ -105,22 +105,22 @@ std::optional<std::string> AtomicFile::to_text(const Json& data) {
     return std::move(text.value);
 }
 
-bool AtomicFile::write_json(const fs::path& path, const Json& data, const Validate& validate) {
+bool AtomicFile::write_json(const fs::path& path, const Json& data, const Validate& validate, bool owner_only) {
     const int64_t start = now_us();
-    const bool ok = write_steps(path, data, validate);
+    const bool ok = write_steps(path, data, validate, owner_only);
     const double ms = static_cast<double>(now_us() - start) / 1000.0;
     if (ms > SLOW_SAVE_MS) log_info("PERF save %s %.1f ms", path.filename().string().c_str(), ms);
     return ok;
 }
 
-std::optional<Json> AtomicFile::read_json(const fs::path& path, const Validate& validate) {
+std::optional<Json> AtomicFile::read_json(const fs::path& path, const Validate& validate, bool owner_only) {
     for (const char* suffix : {"", ".tmp", ".bak"}) {
         const fs::path candidate = with_suffix(path, suffix);
         if (!FileOps::exists(candidate)) continue;
         const std::optional<std::string> text = FileOps::read(candidate, JSON_MAX_BYTES);
         std::optional<Json> doc = text ? parse(*text) : std::nullopt;
         if (acceptable(doc, validate)) return doc;
-        (void)FileOps::copy(candidate, with_suffix(candidate, ".corrupt-" + std::to_string(now_unix())));
+        (void)FileOps::copy(candidate, with_suffix(candidate, ".corrupt-" + std::to_string(now_unix())), owner_only);
     }
     return std::nullopt;
 }

@@ -28,10 +28,14 @@ public:
 
     /// True when P holds the new document. The old P becomes P.bak only when it is an object that
     /// passes validate, so a corrupt P never replaces a good backup.
-    static bool write_json(const std::filesystem::path& path, const Json& data, const Validate& validate = {});
-    /// The first acceptable object among P, P.tmp and P.bak; each bad one is kept as a corrupt copy.
-    /// A file past the JSON limits (JSON_MAX_BYTES, JSON_MAX_DEPTH) is a bad one, read no further.
-    static std::optional<Json> read_json(const std::filesystem::path& path, const Validate& validate = {});
+    /// With owner_only every file it makes (P, P.tmp, P.bak) is readable by its owner alone.
+    static bool write_json(const std::filesystem::path& path, const Json& data, const Validate& validate = {},
+                           bool owner_only = false);
+    /// The first acceptable object among P, P.tmp and P.bak; each bad one is kept as a corrupt copy,
+    /// owner-only with owner_only. A file past the JSON limits (JSON_MAX_BYTES, JSON_MAX_DEPTH) is a
+    /// bad one, read no further.
+    static std::optional<Json> read_json(const std::filesystem::path& path, const Validate& validate = {},
+                                         bool owner_only = false);
     /// The parsed value, or nothing when the text is not valid JSON or lies past the JSON limits.
     static std::optional<Json> parse(std::string_view text);
     /// The written form: one tab of indentation per level, keys sorted. Empty for a value JSON cannot

@@ -25,11 +25,17 @@ App::App(std::unique_ptr<Platform> platform, const AppConfig& config)
         virtual_clock_.emplace([p] { return p->now_us(); });
     }
     gui_.set_platform(platform_.get());
+    http_ = make_curl_http_client();
     last_frame_start_us_ = platform_->now_us();
     tree_.start_clock(last_frame_start_us_);
 }
 
 App::~App() = default;
+
+HttpClient* App::set_http(std::unique_ptr<HttpClient> client) {
+    if (client) http_ = std::move(client);
+    return http_.get();
+}
 
 int App::run() {
     while (!is_quitting()) step();
@@ -77,6 +83,7 @@ void App::step() {
     }
     PlatformEvent e;
     while (platform_->poll(e)) dispatch(e);
+    http_->poll();
     const int64_t after_events = platform_->now_us();
 
     tree_.process_frame();

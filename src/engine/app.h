@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "engine/clock.h"
 #include "engine/gui/gui.h"
+#include "engine/net/http_client.h"
 #include "engine/platform.h"
 #include "engine/scene_tree.h"
 
@@ -71,6 +72,12 @@ public:
     Window& window() { return platform_->window(); }
     bool is_headless() const { return platform_->is_headless(); }
 
+    /// HTTPS requests, polled once a frame after the events and before the tree processes, so that
+    /// their completions run on this thread at a fixed point of the frame.
+    HttpClient& http() { return *http_; }
+    /// Replaces the client (tests install a fake); returns it. Requests of the old one are dropped.
+    HttpClient* set_http(std::unique_ptr<HttpClient> client);
+
     /// Not owned; null for none.
     void set_renderer(FrameRenderer* renderer) { renderer_ = renderer; }
     /// 0 for no cap.
@@ -98,6 +105,7 @@ private:
     std::optional<ClockOverride> virtual_clock_;  // headless: now_us() reads the platform's clock
     SceneTree tree_;
     Gui gui_{tree_};
+    std::unique_ptr<HttpClient> http_;
     FrameRenderer* renderer_ = nullptr;
     AppConfig config_;
     int max_fps_ = 0;

@@ -105,8 +105,8 @@ std::optional<std::string> FileOps::read(const fs::path& path, size_t max_bytes)
     return out;
 }
 
-Status FileOps::write(const fs::path& path, std::string_view text, bool durable) {
-    Result<FileWriter> w = FileWriter::open(path);
+Status FileOps::write(const fs::path& path, std::string_view text, bool durable, bool owner_only) {
+    Result<FileWriter> w = FileWriter::open(path, owner_only);
     if (!w.ok) return Status::failure(w.error);
     w.value.write(text);
     Status s = durable ? w.value.fsync() : w.value.flush();
@@ -115,7 +115,7 @@ Status FileOps::write(const fs::path& path, std::string_view text, bool durable)
     return closed;
 }
 
-Status FileOps::copy(const fs::path& from, const fs::path& to) {
+Status FileOps::copy(const fs::path& from, const fs::path& to, bool owner_only) {
     if (const int err = injected_fault(FileOp::COPY, to)) return from_errno(err);
     const std::optional<std::string> text = read(from);
     if (!text) return Status::failure(exists(from) ? "read_failed" : "not_found");
@@ -123,7 +123,7 @@ Status FileOps::copy(const fs::path& from, const fs::path& to) {
     // leaves a truncated file where the old one was: the copies made are safety copies.
     fs::path part = to;
     part += ".part";
-    if (Status s = write(part, *text, true); !s.ok) {
+    if (Status s = write(part, *text, true, owner_only); !s.ok) {
         (void)remove(part);
         return s;
     }

@@ -33,11 +33,13 @@ public:
     static std::optional<std::string> read(const std::filesystem::path& path);
     /// The same, and empty too when the file holds more than max_bytes, which are never read past.
     static std::optional<std::string> read(const std::filesystem::path& path, size_t max_bytes);
-    /// Replaces the file with the text; with durable, the data reaches the disk before it returns.
-    static Status write(const std::filesystem::path& path, std::string_view text, bool durable = false);
+    /// Replaces the file with the text; with durable, the data reaches the disk before it returns;
+    /// with owner_only, only its owner may read or write it.
+    static Status write(const std::filesystem::path& path, std::string_view text, bool durable = false,
+                        bool owner_only = false);
     /// Copies the bytes of a file over another; the copy is on disk when it returns, and on failure the
     /// destination is as it was.
-    static Status copy(const std::filesystem::path& from, const std::filesystem::path& to);
+    static Status copy(const std::filesystem::path& from, const std::filesystem::path& to, bool owner_only = false);
     /// Atomically replaces `to` with `from` (same folder).
     static Status rename(const std::filesystem::path& from, const std::filesystem::path& to);
     /// Removes a file; a missing file is not an error.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quenlark::engine {
@@ -31,12 +32,17 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
     return *this;
 }
 
-Result<FileWriter> FileWriter::open(const std::filesystem::path& path) {
+Result<FileWriter> FileWriter::open(const std::filesystem::path& path, bool owner_only) {
     if (const int err = FileOps::injected_fault(FileOp::OPEN, path)) {
         return Result<FileWriter>::failure(FileOps::error_code(err));
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, owner_only ? 0600 : 0644);
     if (fd < 0) return Result<FileWriter>::failure(FileOps::error_code(errno));
+    if (owner_only && ::fchmod(fd, 0600) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Result<FileWriter>::failure(FileOps::error_code(err));
+    }
     FileWriter w;
     w.fd_ = fd;
     w.path_ = path;

@@ -19,8 +19,9 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    /// Creates or truncates the file.
-    static Result<FileWriter> open(const std::filesystem::path& path);
+    /// Creates or truncates the file; owner_only makes it readable and writable by its owner alone,
+    /// also when it was there before.
+    static Result<FileWriter> open(const std::filesystem::path& path, bool owner_only = false);
 
     bool is_open() const { return fd_ >= 0; }
     void write(std::string_view text) { buffer_.append(text); }
