@@ -25,6 +25,10 @@ bool Perf::is_bench_run(const LaunchOptions& cli, bool bench_feature) {
     return cli.has("bench") || bench_feature || soak_seconds(cli, bench_feature) > 0.0;
 }
 
+// TODO: per-level measuring comes with the benchmark itself; bench_start ends a benchmark run before
+// any level plays until then.
+void Perf::bench_level_started(const std::string&) {}
+
 void Perf::bench_start() {
     // TODO: the benchmark and soak runs come with the performance service; until then a benchmark
     // run must fail loudly rather than pass for one that measured nothing.

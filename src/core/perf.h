@@ -31,6 +31,8 @@ public:
 
     /// Starts the benchmark the boot scene asks for.
     void bench_start();
+    /// The play scene of a benchmark run has loaded a level: its measuring starts.
+    void bench_level_started(const std::string& level_id);
 
 private:
     Game& game_;

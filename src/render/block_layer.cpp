@@ -10,4 +10,14 @@ QuadMesh BlockLayer::unit_quad() {
     return m;
 }
 
+// TODO: the batched blocks come with the block atlas; until no atlas loads, a level's blocks are
+// drawn plainly by the play scene and this layer stays empty, as it does without an atlas.
+void BlockLayer::build(const sim::LevelData&, const BlockAtlas*) {}
+
+void BlockLayer::update_view(double, double) {}
+
+void BlockLayer::set_colors(const Color&, double) {}
+
+void BlockLayer::set_decoy_flash(const Color&, double) {}
+
 }  // namespace quenlark::render

@@ -1,10 +1,14 @@
 #include "render/fx.h"
 
+#include "core/services.h"
+#include "core/settings.h"
 #include "engine/files/res_tree.h"
 #include "engine/gfx/image.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace quenlark::render {
@@ -30,6 +34,12 @@ const std::shared_ptr<engine::Material>& Fx::add_material() {
         return m;
     }();
     return mat;
+}
+
+int64_t Fx::quality() { return core::Services::get().settings.get_int("quality"); }
+
+double Fx::screen_pulse(double phase, double flash_mul) {
+    return SCREEN_PULSE * std::exp(-std::max(phase, 0.0) / 0.12) * flash_mul;
 }
 
 std::shared_ptr<engine::Material> material_if_present(std::string_view name) {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "base/color.h"
 #include "engine/canvas/canvas_item.h"
+#include "engine/node.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace quenlark::core {
 class Settings;
@@ -10,17 +16,97 @@ class Settings;
 namespace quenlark::engine {
 class CpuParticles;
 }
+namespace quenlark::sim {
+class LevelData;
+}
 
 namespace quenlark::render {
 
-/// The layer of the objects the player touches: pads, orbs, portals, speed gates, the finish and
-/// coins. It can be made with no arguments and added to any 2D node. So far it carries the sparks
-/// that circle orbs and portals and the class-mask switch; its objects are drawn by the play scene.
+/// A level time per visual row, dense over the level's visuals, so that marking one never allocates
+/// during play. Indices outside the visuals read as absent and are not stored.
+class VisTimes {
+public:
+    /// Room for n visuals, all absent.
+    void resize(size_t n);
+    void clear();
+    void set(int32_t vis, double t);
+    void erase(int32_t vis);
+    std::optional<double> get(int32_t vis) const;
+    bool contains(int32_t vis) const { return get(vis).has_value(); }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    std::vector<double> t_;  // NaN: absent
+    size_t count_ = 0;
+};
+
+/// The layer of the objects the player touches rather than stands on: pads, orbs, portals, speed
+/// gates, the finish and coins, each near the view in a pooled slot of its own that animates by
+/// itself. The play scene feeds it the view, the beat and the level time every frame and reports
+/// uses, contacts and coins.
 class InteractiveLayer : public engine::CanvasItem {
 public:
     enum class Kind { PAD, ORB, PORTAL, GATE, FINISH, COIN };
+    static constexpr int KIND_COUNT = 6;
 
-    InteractiveLayer() : CanvasItem("InteractiveLayer") {}
+    /// s: the pop of a touched pad, portal or gate and of a used orb.
+    static constexpr double POP_S = 0.35;
+    /// s: a coin's pick-up.
+    static constexpr double COIN_S = 0.45;
+
+    // Object colours. Pads by Pad type, orbs by Orb type, speed gates by Speed.
+    static constexpr std::array<Color, 5> PAD_COLORS{{{1.0f, 0xD2 / 255.0f, 0x1F / 255.0f},
+                                                      {1.0f, 0x5F / 255.0f, 0xD2 / 255.0f},
+                                                      {1.0f, 0x4A / 255.0f, 0x3D / 255.0f},
+                                                      {0x3D / 255.0f, 0xA5 / 255.0f, 1.0f},
+                                                      {0xA5 / 255.0f, 0x5C / 255.0f, 1.0f}}};
+    static constexpr std::array<Color, 9> ORB_COLORS{{{1.0f, 0xD2 / 255.0f, 0x1F / 255.0f},
+                                                      {1.0f, 0x5F / 255.0f, 0xD2 / 255.0f},
+                                                      {1.0f, 0x4A / 255.0f, 0x3D / 255.0f},
+                                                      {0x3D / 255.0f, 0xA5 / 255.0f, 1.0f},
+                                                      {0x3D / 255.0f, 1.0f, 0x8A / 255.0f},
+                                                      {0x8C / 255.0f, 0x5C / 255.0f, 1.0f},
+                                                      {0xA5 / 255.0f, 0x5C / 255.0f, 1.0f},
+                                                      {0x3D / 255.0f, 1.0f, 0x8A / 255.0f},
+                                                      {1.0f, 0x3D / 255.0f, 0xDB / 255.0f}}};
+    static constexpr std::array<Color, 5> GATE_COLORS{{{1.0f, 0x9A / 255.0f, 0x1F / 255.0f},
+                                                       {0x4F / 255.0f, 0xC3 / 255.0f, 1.0f},
+                                                       {0x3D / 255.0f, 1.0f, 0x8A / 255.0f},
+                                                       {1.0f, 0x5F / 255.0f, 0xD2 / 255.0f},
+                                                       {1.0f, 0x4A / 255.0f, 0x3D / 255.0f}}};
+    static constexpr Color COIN_COLOR{1.0f, 0xC8 / 255.0f, 0x3D / 255.0f};
+    static constexpr Color FINISH_COLOR{0x29 / 255.0f, 0xE6 / 255.0f, 1.0f};
+
+    /// A portal's frame colour by its sub-code (teleport exit: `exit`).
+    static Color portal_color(int32_t sub, bool gravity_portal, bool exit = false);
+
+    /// One pooled object node; `vis` is -1 while it waits in its pool.
+    class Slot : public engine::CanvasItem {
+    public:
+        explicit Slot(Kind k) : CanvasItem("Slot"), kind(k) {}
+        const Kind kind;
+        int32_t vis = -1;
+        int64_t stamp = 0;  ///< the last frame it was in the view window
+    };
+
+    InteractiveLayer();
+
+    /// Resets the layer for a level (or none): every slot back, the maps cleared.
+    void setup(const sim::LevelData* level);
+    /// The per-frame update; the layer runs it itself.
+    void sync();
+    /// The coin of this visual is taken at the current `t`.
+    void collect_coin(int32_t vis);
+    /// The pad, portal or gate of this visual pops from the current `t`.
+    void flash(int32_t vis);
+    /// Eight slots (one of each kind, a second orb and portal) moved under `holder` at (x, 300),
+    /// x from 0 in steps of 140, lights on or off as asked, so their materials draw once there.
+    std::vector<engine::Weak<Slot>> prewarm(engine::Node* holder, bool lights);
+    /// Each of these slots that still exists goes back under the layer, hidden, into its pool.
+    void park(const std::vector<engine::Weak<Slot>>& slots);
+    /// Slots waiting in the pool of a kind.
+    int pooled(Kind kind) const { return static_cast<int>(pools_[static_cast<size_t>(kind)].size()); }
 
     /// A new emitter of sparks circling an object of the kind, not in the tree: a drifting ring of
     /// 26 to 34 px for an orb, an upright oval of 48 to 64 px pulled inward for the rest; 8 (orb) or
@@ -28,12 +114,31 @@ public:
     /// than 2 sparks.
     static std::unique_ptr<engine::CpuParticles> make_sparks(Kind kind);
     static std::unique_ptr<engine::CpuParticles> make_sparks(Kind kind, const core::Settings& settings);
+    /// The layer's kind of a visual kind (a VT of the level builder); empty for one it does not draw.
+    static std::optional<Kind> kind_of(int32_t vis_type);
 
     /// The class-colour mask: sets the shaders' global `class_mask`.
     static void set_class_mask(bool on);
     static bool mask_mode() { return mask_mode_; }
 
+    // Fed by the play scene every frame.
+    double view_left = 0.0;  ///< world x
+    double view_right = 1280.0;
+    double pulse = 0.0;  ///< the beat pulse
+    double t = 0.0;      ///< level time of the last tick
+    Color decoy_flash{0, 0, 0, 0};
+
+    /// Visual -> the level time an orb was used or a coin taken; the play scene writes it too.
+    VisTimes used_vis;
+    /// Visual -> the level time of a contact pop.
+    VisTimes pops;
+
+protected:
+    void process(double dt) override;
+
 private:
+    const sim::LevelData* level_ = nullptr;
+    std::array<std::vector<engine::Weak<Slot>>, KIND_COUNT> pools_;
     static bool mask_mode_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/canvas/canvas_item.h"
 #include "engine/canvas/canvas_layer.h"
 #include "engine/canvas/viewport.h"
+#include "engine/gfx/material.h"
 #include "engine/scene_tree.h"
 #include "render/interactive_layer.h"
 
@@ -33,6 +34,12 @@ bool* visibility(engine::Node* node) {
 }  // namespace
 
 bool MaskPass::on() { return state().on; }
+
+std::shared_ptr<engine::Material> MaskPass::flat(const Color& class_color) {
+    std::shared_ptr<engine::Material> m = engine::Material::load(FLAT_SHADER);
+    m->set("mask_color", class_color);
+    return m;
+}
 
 void MaskPass::set_enabled(engine::SceneTree& tree, bool enable) {
     State& s = state();

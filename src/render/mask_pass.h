@@ -2,9 +2,12 @@
 
 #include "base/color.h"
 
+#include <memory>
+
 namespace quenlark::engine {
+class Material;
 class SceneTree;
-}
+}  // namespace quenlark::engine
 
 namespace quenlark::render {
 
@@ -24,6 +27,11 @@ public:
     static constexpr Color PLAYER{1, 1, 1, 1};   ///< the player's figure
     static constexpr Color COLLECT{0, 1, 1, 1};  ///< coins
     static constexpr const char* GROUP_HIDE = "mask_hide";
+    static constexpr const char* FLAT_SHADER = "shaders/mask_flat";
+
+    /// A new material of FLAT_SHADER painting `class_color`: the item draws as it is while the mask
+    /// is off, and under the mask in that colour, opaque, wherever its alpha reaches 0.5.
+    static std::shared_ptr<engine::Material> flat(const Color& class_color);
 
     /// Switches the mask; nothing when it is already in that state. On: the class colours, a black
     /// clear colour (the old one kept) and every visible GROUP_HIDE member hidden. Off: all restored,

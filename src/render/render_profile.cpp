@@ -1,9 +1,12 @@
 #include "render/render_profile.h"
 
+#include "core/platform_facts.h"
 #include "core/services.h"
 #include "core/settings.h"
+#include "core/web_host.h"
 #include "engine/canvas/nodes.h"
 #include "engine/canvas/viewport.h"
+#include "engine/scene_tree.h"
 
 #include <algorithm>
 
@@ -23,11 +26,33 @@ QualityProfile RenderProfile::of(const core::Settings& settings) {
     return p;
 }
 
+QualityProfile RenderProfile::apply(engine::Viewport* viewport) {
+    const QualityProfile p = current();
+    if (viewport) {
+        viewport->hdr_2d = false;
+        viewport->msaa_2d = 0;
+    }
+    apply_resolution(p);
+    return p;
+}
+
+void RenderProfile::apply_resolution(const std::optional<QualityProfile>& profile) {
+    const QualityProfile p = profile ? *profile : current();
+    if (core::PlatformFacts::get().has_feature("mobile") && core::Services::exists()) {
+        if (engine::Viewport* vp = core::Services::get().app->tree().viewport()) vp->mode = native_stretch(p.res_h);
+    }
+    core::WebHost::set_canvas_policy(double(p.res_h), p.render_scale);
+}
+
+engine::ContentScaleMode RenderProfile::native_stretch(int res_h) {
+    return res_h <= 720 ? engine::ContentScaleMode::VIEWPORT : engine::ContentScaleMode::CANVAS_ITEMS;
+}
+
 bool RenderProfile::hdr_on(const engine::Viewport* viewport) { return viewport && viewport->hdr_2d; }
 
 // The engine computes every emitter on the main processor, so an HDR viewport makes the same one.
 std::unique_ptr<engine::CpuParticles> RenderProfile::burst(const engine::Viewport*, int n, double life, double speed,
-                                                          const Color& color) {
+                                                           const Color& color) {
     auto p = std::make_unique<engine::CpuParticles>();
     p->set_name("Burst");
     p->amount = std::max(1, n);

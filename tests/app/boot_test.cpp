@@ -65,7 +65,7 @@ TEST_F(BootTest, GoesWhereTheOptionsSayInOrderOfPrecedence) {
         }
         if (current() == "PlayScene") {
             ASSERT_NE(play(), nullptr);
-            EXPECT_EQ(play()->level_name(), "lab");
+            EXPECT_EQ(play()->level_id(), "lab");
         }
         stop();
     }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/color.h"
+#include "engine/canvas/canvas_item.h"
+#include "engine/geometry.h"
+
+#include <cstdint>
+
+namespace quenlark::render {
+
+/// The effects of the player's death in the style of the selected death item: the burst of shards
+/// and, when the style has them, the expanding ring and the flash. Lives in the play scene's effects
+/// node; the scene places and steps it.
+class DeathFx : public engine::CanvasItem {
+public:
+    /// How a death bursts.
+    struct Style {
+        int32_t n = 12;        ///< shards
+        double speed = 420.0;  ///< px/s
+        double life = 0.45;    ///< s
+        bool pixels = false;   ///< square pixels pulled down by gravity
+        bool ring = false;
+        bool flash = false;
+    };
+
+    explicit DeathFx(const Style& style);
+
+    /// The shards burst from a point in drawing space.
+    void burst(engine::Vec2 at);
+    /// The ring and flash at step k 0..1 of their 0.45 s, at a point, in the ring colour and the flash
+    /// tint; hidden from k 1 on.
+    void show(double k, engine::Vec2 at, const Color& ring_color, const Color& flash_tint);
+    void hide();
+
+    const Style style;
+};
+
+}  // namespace quenlark::render
