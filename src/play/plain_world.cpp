@@ -15,8 +15,10 @@
 #include "render/player_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <numbers>
+#include <optional>
+#include <span>
 
 namespace quenlark::play {
 using engine::Vec2;
@@ -24,14 +26,15 @@ using level::VT;
 using render::InteractiveLayer;
 using render::LevelTheme;
 using render::MaskPass;
+using sim::LevelData;
 
 namespace {
 
 constexpr Color WHITE{1, 1, 1, 1};
 /// The solids' and floor's body before the line colour tints it.
 constexpr Color BODY{0.2f, 0.2f, 0.2f, 1};
-/// px of floor drawn on each side beyond the view, so that it is redrawn only every chunk.
-constexpr double FLOOR_MARGIN = 2.0 * PlayScene::CHUNK;
+/// px drawn beyond the view on each side, so that the drawing is recorded again only once a chunk.
+constexpr double MARGIN = PlayScene::CHUNK;
 /// px of floor body below the floor line.
 constexpr double FLOOR_DEPTH = render::GroundLayer::DEPTH;
 constexpr int LINE_CHANNEL = 2;
@@ -44,9 +47,76 @@ Color with_alpha(Color c, float a) {
 
 Vec2 v(double x, double y) { return {float(x), float(y)}; }
 
-template <class T>
-const T& clamped(const auto& table, int32_t i) {
+template <class Table>
+Color clamped(const Table& table, int32_t i) {
     return table[size_t(std::clamp<int32_t>(i, 0, int32_t(table.size()) - 1))];
+}
+
+/// The drawing of a visual kind, or none for kinds the plain world leaves out (decoration frames,
+/// spawn marks).
+std::optional<PlainWorld::Piece> piece_of_visual(int32_t type) {
+    using P = PlainWorld::Piece;
+    switch (static_cast<VT>(type)) {
+        case VT::BLOCK:
+        case VT::SLAB: return P::SOLID;
+        case VT::SPIKE:
+        case VT::SPIKE_SMALL:
+        case VT::SAW: return P::HAZARD;
+        case VT::PAD:
+        case VT::ORB: return P::IMPULSE;
+        case VT::PORTAL_GRAV:
+        case VT::PORTAL_MODE:
+        case VT::PORTAL_TELE_IN:
+        case VT::PORTAL_TELE_OUT:
+        case VT::SPEED_GATE:
+        case VT::FINISH: return P::PORTAL;
+        case VT::COIN: return P::COLLECT;
+        default: return std::nullopt;
+    }
+}
+
+PlainWorld::Piece piece_of_object(LevelData::K kind) {
+    using P = PlainWorld::Piece;
+    switch (kind) {
+        case LevelData::K::SOLID: return P::SOLID;
+        case LevelData::K::HAZARD: return P::HAZARD;
+        case LevelData::K::PAD:
+        case LevelData::K::ORB: return P::IMPULSE;
+        case LevelData::K::PORTAL: return P::PORTAL;
+        case LevelData::K::COIN: return P::COLLECT;
+    }
+    return P::SOLID;
+}
+
+void spike(engine::Canvas& c, std::span<const Vec2> pts) {
+    const Color body[] = {LevelTheme::HAZARD_CORE};
+    c.draw_polygon(pts, body);
+    engine::StrokeStyle edge;
+    edge.width = 3.5f;
+    edge.closed = true;
+    edge.antialiased = true;
+    c.draw_polyline(pts, LevelTheme::HAZARD, edge);
+}
+
+void saw(engine::Canvas& c, Vec2 mid, float radius) {
+    c.draw_circle(mid, radius, LevelTheme::HAZARD_CORE);
+    c.draw_circle(mid, radius - 2, LevelTheme::HAZARD, false, 4, true);
+    c.draw_circle(mid, radius * 0.3f, LevelTheme::HAZARD_EDGE, false, 3, true);
+}
+
+void orb(engine::Canvas& c, Vec2 mid, float size, const Color& col) {
+    c.draw_circle(mid, size * 0.42f, col, false, 6, true);
+    c.draw_circle(mid, size * 0.2f, col);
+}
+
+void portal(engine::Canvas& c, const engine::Rect2& r, const Color& col) {
+    c.draw_rect(r, with_alpha(col, 0.25f));
+    c.draw_rect(r.grown(-3), col, false, 6);
+}
+
+void coin(engine::Canvas& c, Vec2 mid, float size) {
+    c.draw_circle(mid, size * 0.4f, InteractiveLayer::COIN_COLOR);
+    c.draw_circle(mid, size * 0.25f, with_alpha(WHITE, 0.8f), false, 3, true);
 }
 
 }  // namespace
@@ -65,8 +135,6 @@ private:
 };
 
 PlainWorld::PlainWorld(const PlayScene& scene) : CanvasItem("PlainWorld"), scene_(scene) {
-    chunks_.reserve(16);
-    wanted_.reserve(16);
     struct Spec {
         Piece piece;
         const char* name;
@@ -94,13 +162,36 @@ void PlainWorld::enter_tree() {
     if (tree() && tree()->viewport()) sky_->set_size(tree()->viewport()->visible_rect().size);
 }
 
+void PlainWorld::build_shapes() {
+    const LevelData& lv = scene_.level();
+    shapes_.clear();
+    max_width_ = 0.0;
+    const size_t rows = std::min({lv.vis_type.size(), lv.vis_x.size(), lv.vis_y.size(), lv.vis_w.size(),
+                                  lv.vis_h.size(), lv.vis_rot.size(), lv.vis_param.size()});
+    for (size_t i = 0; i < rows; ++i) {
+        if (const std::optional<Piece> p = piece_of_visual(lv.vis_type[i])) {
+            shapes_.push_back({lv.vis_x[i], lv.vis_x[i] + lv.vis_w[i], int32_t(i), -1, *p});
+        }
+    }
+    for (int32_t o = 0; o < lv.count(); ++o) {
+        const int32_t vis = lv.vis_of[size_t(o)];
+        if (vis >= 0 && size_t(vis) < rows) continue;  // drawn by its visual row
+        shapes_.push_back({lv.x0[size_t(o)], lv.x1[size_t(o)], -1, o, piece_of_object(lv.kind[size_t(o)])});
+    }
+    std::stable_sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.x0 < b.x0; });
+    for (const Shape& s : shapes_) {
+        if (std::isfinite(s.x1 - s.x0)) max_width_ = std::max(max_width_, s.x1 - s.x0);
+    }
+    built_ = true;
+}
+
 void PlainWorld::update() {
-    const sim::LevelData& lv = scene_.level();
+    if (!built_) build_shapes();
+    const LevelData& lv = scene_.level();
     const sim::Sim& s = scene_.sim();
     const sim::CameraModel& cam = scene_.camera();
     const engine::CanvasItem* world = scene_.world();
     const double left = world ? -double(world->position.x) : cam.left;
-    const double right = left + cam.view_w;
     const double tau = double(s.tick) / double(sim::Tune::TICK_HZ);
 
     // The level's colours at the last tick: the line colour tints the solids, the background fills.
@@ -115,22 +206,27 @@ void PlainWorld::update() {
         if (size != sky_->size()) sky_->set_size(size);
     }
 
-    PlayScene::needed_chunks(left, right, scene_.chunk_end(), wanted_);
-    const render::InteractiveLayer* dyn = scene_.dyn();
-    const size_t taken = dyn ? dyn->used_vis.size() : 0;
-    const bool chunks_moved = wanted_ != chunks_;
-    if (chunks_moved) {
-        chunks_.swap(wanted_);
-        for (Piece p : {Piece::HAZARD, Piece::IMPULSE, Piece::PORTAL, Piece::COLLECT}) {
+    // A new chunk at the view's left edge, or a corridor that opens or closes, records the span anew.
+    const int64_t key = saturate_i64(std::floor(left / PlayScene::CHUNK));
+    const bool moved = key != key_;
+    if (moved) {
+        key_ = key;
+        span_left_ = double(key) * PlayScene::CHUNK - MARGIN;
+        span_right_ = double(key + 1) * PlayScene::CHUNK + cam.view_w + MARGIN;
+        const auto first = std::lower_bound(shapes_.begin(), shapes_.end(), span_left_ - max_width_,
+                                            [](const Shape& sh, double x) { return sh.x0 < x; });
+        const auto last =
+            std::upper_bound(first, shapes_.end(), span_right_, [](double x, const Shape& sh) { return x < sh.x0; });
+        from_ = size_t(first - shapes_.begin());
+        to_ = size_t(last - shapes_.begin());
+        for (Piece p : {Piece::HAZARD, Piece::IMPULSE, Piece::PORTAL, Piece::COLLECT})
             pieces_[size_t(p)]->queue_redraw();
-        }
-    } else if (taken != coins_taken_) {
-        pieces_[size_t(Piece::COLLECT)]->queue_redraw();
     }
+    const render::InteractiveLayer* dyn = scene_.dyn();
+    const size_t taken = (dyn ? dyn->used_vis.size() : 0) + size_t(std::popcount(s.coins_mask()));
+    if (!moved && taken != coins_taken_) pieces_[size_t(Piece::COLLECT)]->queue_redraw();
     coins_taken_ = taken;
-    const int64_t floor_key = saturate_i64(std::floor(left / PlayScene::CHUNK));
-    if (chunks_moved || floor_key != floor_key_ || s.floor_y != floor_y_ || s.ceil_y != ceil_y_) {
-        floor_key_ = floor_key;
+    if (moved || s.floor_y != floor_y_ || s.ceil_y != ceil_y_) {
         floor_y_ = s.floor_y;
         ceil_y_ = s.ceil_y;
         pieces_[size_t(Piece::SOLID)]->queue_redraw();
@@ -155,99 +251,118 @@ void PlainWorld::update() {
 }
 
 void PlainWorld::draw_piece(Piece p, engine::Canvas& c) const {
-    const sim::LevelData& lv = scene_.level();
     if (p == Piece::PLAYER || p == Piece::TWIN) {
         const Pose& pose = pose_[p == Piece::PLAYER ? 0 : 1];
         draw_figure(c, pose.mode, pose.mini);
         return;
     }
     if (p == Piece::SOLID) draw_floor(c);
-    const std::vector<int32_t>& starts = scene_.vis_chunk_start();
-    const render::InteractiveLayer* dyn = scene_.dyn();
-    const size_t rows = std::min({lv.vis_type.size(), lv.vis_x.size(), lv.vis_y.size(), lv.vis_w.size(),
-                                  lv.vis_h.size(), lv.vis_rot.size(), lv.vis_param.size()});
-    for (int chunk : chunks_) {
-        if (size_t(chunk) + 1 >= starts.size()) continue;
-        const size_t from = size_t(std::max(starts[size_t(chunk)], 0));
-        const size_t to = std::min(size_t(std::max(starts[size_t(chunk) + 1], 0)), rows);
-        for (size_t i = from; i < to; ++i) {
-            const auto type = static_cast<VT>(lv.vis_type[i]);
-            const double x = lv.vis_x[i], y = lv.vis_y[i], w = lv.vis_w[i], h = lv.vis_h[i];
-            const int32_t rot = lv.vis_rot[i], param = lv.vis_param[i];
-            const engine::Rect2 r{v(x, -(y + h)), v(w, h)};
-            const Vec2 mid = v(x + w / 2, -(y + h / 2));
-            switch (p) {
-                case Piece::SOLID:
-                    if (type != VT::BLOCK && type != VT::SLAB) break;
-                    c.draw_rect(r, BODY);
-                    c.draw_rect(r.grown(-1.5f), WHITE, false, 3);
-                    break;
-                case Piece::HAZARD:
-                    if (type == VT::SPIKE || type == VT::SPIKE_SMALL) {
-                        const auto pts = render::ChunkView::spike_points(x, y, w, h, rot, type == VT::SPIKE_SMALL);
-                        const Color body[] = {LevelTheme::HAZARD_CORE};
-                        c.draw_polygon(pts, body);
-                        engine::StrokeStyle edge;
-                        edge.width = 3.5f;
-                        edge.closed = true;
-                        edge.antialiased = true;
-                        c.draw_polyline(pts, LevelTheme::HAZARD, edge);
-                    } else if (type == VT::SAW) {
-                        const float radius = float(std::min(w, h) / 2);
-                        c.draw_circle(mid, radius, LevelTheme::HAZARD_CORE);
-                        c.draw_circle(mid, radius - 2, LevelTheme::HAZARD, false, 4, true);
-                        c.draw_circle(mid, radius * 0.3f, LevelTheme::HAZARD_EDGE, false, 3, true);
-                    }
-                    break;
-                case Piece::IMPULSE:
-                    if (type == VT::PAD) {
-                        const Color col = clamped<Color>(InteractiveLayer::PAD_COLORS, param);
-                        c.draw_rect(r, col);
-                    } else if (type == VT::ORB) {
-                        const Color col = clamped<Color>(InteractiveLayer::ORB_COLORS, param);
-                        c.draw_circle(mid, float(std::min(w, h) * 0.42), col, false, 6, true);
-                        c.draw_circle(mid, float(std::min(w, h) * 0.2), col);
-                    }
-                    break;
-                case Piece::PORTAL:
-                    if (type == VT::PORTAL_GRAV || type == VT::PORTAL_MODE || type == VT::PORTAL_TELE_IN ||
-                        type == VT::PORTAL_TELE_OUT) {
-                        const Color col =
-                            InteractiveLayer::portal_color(param, type == VT::PORTAL_GRAV, type == VT::PORTAL_TELE_OUT);
-                        c.draw_rect(r, with_alpha(col, 0.25f));
-                        c.draw_rect(r.grown(-3), col, false, 6);
-                    } else if (type == VT::SPEED_GATE) {
-                        const Color col = clamped<Color>(InteractiveLayer::GATE_COLORS, param);
-                        c.draw_rect(r.grown(-2), col, false, 4);
-                        for (int k = 0; k < 3; ++k) {
-                            const float cy = float(-(y + h / 2)) + float(k - 1) * 40.0f;
-                            const float cx = float(x + w / 2);
-                            const float dir = param == int32_t(sim::Speed::HALF) ? -1.0f : 1.0f;
-                            c.draw_line({cx - 12 * dir, cy - 14}, {cx + 12 * dir, cy}, col, 4, true);
-                            c.draw_line({cx + 12 * dir, cy}, {cx - 12 * dir, cy + 14}, col, 4, true);
-                        }
-                    } else if (type == VT::FINISH) {
-                        const Color col = InteractiveLayer::FINISH_COLOR;
-                        c.draw_rect(r, with_alpha(col, 0.2f));
-                        c.draw_line(v(x, -y), v(x, -(y + h)), col, 6);
-                    }
-                    break;
-                case Piece::COLLECT:
-                    if (type != VT::COIN || (dyn && dyn->used_vis.contains(int32_t(i)))) break;
-                    c.draw_circle(mid, float(std::min(w, h) * 0.4), InteractiveLayer::COIN_COLOR);
-                    c.draw_circle(mid, float(std::min(w, h) * 0.25), with_alpha(WHITE, 0.8f), false, 3, true);
-                    break;
-                case Piece::PLAYER:
-                case Piece::TWIN: break;
-            }
+    for (size_t i = from_; i < to_ && i < shapes_.size(); ++i) {
+        const Shape& s = shapes_[i];
+        if (s.piece != p || s.x1 < span_left_) continue;
+        if (s.vis >= 0) {
+            draw_visual(p, c, s.vis);
+        } else {
+            draw_object(p, c, s.obj);
         }
     }
 }
 
+void PlainWorld::draw_visual(Piece p, engine::Canvas& c, int32_t i) const {
+    const LevelData& lv = scene_.level();
+    const size_t k = size_t(i);
+    const auto type = static_cast<VT>(lv.vis_type[k]);
+    const double x = lv.vis_x[k], y = lv.vis_y[k], w = lv.vis_w[k], h = lv.vis_h[k];
+    const int32_t param = lv.vis_param[k];
+    const engine::Rect2 r{v(x, -(y + h)), v(w, h)};
+    const Vec2 mid = v(x + w / 2, -(y + h / 2));
+    const float size = float(std::min(w, h));
+    switch (p) {
+        case Piece::SOLID:
+            c.draw_rect(r, BODY);
+            c.draw_rect(r.grown(-1.5f), WHITE, false, 3);
+            break;
+        case Piece::HAZARD:
+            if (type == VT::SAW) {
+                saw(c, mid, size / 2);
+            } else {
+                spike(c, render::ChunkView::spike_points(x, y, w, h, lv.vis_rot[k], type == VT::SPIKE_SMALL));
+            }
+            break;
+        case Piece::IMPULSE:
+            if (type == VT::PAD) {
+                c.draw_rect(r, clamped(InteractiveLayer::PAD_COLORS, param));
+            } else {
+                orb(c, mid, size, clamped(InteractiveLayer::ORB_COLORS, param));
+            }
+            break;
+        case Piece::PORTAL:
+            if (type == VT::SPEED_GATE) {
+                const Color col = clamped(InteractiveLayer::GATE_COLORS, param);
+                const float dir = param == int32_t(sim::Speed::HALF) ? -1.0f : 1.0f;
+                c.draw_rect(r.grown(-2), col, false, 4);
+                for (int n = -1; n <= 1; ++n) {
+                    const Vec2 at = mid + Vec2{0.0f, 40.0f * float(n)};
+                    c.draw_line(at + Vec2{-12 * dir, -14}, at + Vec2{12 * dir, 0}, col, 4, true);
+                    c.draw_line(at + Vec2{12 * dir, 0}, at + Vec2{-12 * dir, 14}, col, 4, true);
+                }
+            } else if (type == VT::FINISH) {
+                c.draw_rect(r, with_alpha(InteractiveLayer::FINISH_COLOR, 0.2f));
+                c.draw_line(v(x, -y), v(x, -(y + h)), InteractiveLayer::FINISH_COLOR, 6);
+            } else {
+                portal(c, r,
+                       InteractiveLayer::portal_color(param, type == VT::PORTAL_GRAV, type == VT::PORTAL_TELE_OUT));
+            }
+            break;
+        case Piece::COLLECT:
+            if (!scene_.dyn() || !scene_.dyn()->used_vis.contains(i)) coin(c, mid, size);
+            break;
+        case Piece::PLAYER:
+        case Piece::TWIN: break;
+    }
+}
+
+void PlainWorld::draw_object(Piece p, engine::Canvas& c, int32_t o) const {
+    const LevelData& lv = scene_.level();
+    const sim::Sim& s = scene_.sim();
+    const size_t k = size_t(o);
+    const double x0 = lv.x0[k], y0 = lv.y0[k], x1 = lv.x1[k], y1 = lv.y1[k];
+    const int32_t sub = lv.sub[k];
+    const engine::Rect2 r{v(x0, -y1), v(x1 - x0, y1 - y0)};
+    const Vec2 mid = v((x0 + x1) / 2, -(y0 + y1) / 2);
+    const float size = float(std::min(x1 - x0, y1 - y0));
+    switch (p) {
+        case Piece::SOLID:
+            c.draw_rect(r, BODY);
+            c.draw_rect(r.grown(-1.5f), WHITE, false, 3);
+            break;
+        case Piece::HAZARD:
+            if (sub == LevelData::HZ_SAW) {
+                saw(c, mid, float((x1 - x0) / 2 * sim::Tune::SAW_VIS_MUL));
+            } else {
+                const Vec2 tri[] = {v(x0, -y0), v(x1, -y0), v((x0 + x1) / 2, -y1)};
+                spike(c, tri);
+            }
+            break;
+        case Piece::IMPULSE:
+            if (lv.kind[k] == LevelData::K::PAD) {
+                c.draw_rect(r, clamped(InteractiveLayer::PAD_COLORS, sub));
+            } else {
+                orb(c, mid, size, clamped(InteractiveLayer::ORB_COLORS, sub));
+            }
+            break;
+        case Piece::PORTAL: portal(c, r, InteractiveLayer::portal_color(sub, sub <= LevelData::P_GRAV_TOGGLE)); break;
+        case Piece::COLLECT:
+            if (k >= s.used.size() || !s.used[k]) coin(c, mid, size);
+            break;
+        case Piece::PLAYER:
+        case Piece::TWIN: break;
+    }
+}
+
 void PlainWorld::draw_floor(engine::Canvas& c) const {
-    const sim::LevelData& lv = scene_.level();
-    const double l = double(floor_key_) * PlayScene::CHUNK - FLOOR_MARGIN;
-    const double r = l + scene_.camera().view_w + 2.0 * FLOOR_MARGIN + PlayScene::CHUNK;
+    const LevelData& lv = scene_.level();
+    const double l = span_left_, r = span_right_;
     for (const auto& [a, b] : render::GroundLayer::segments(lv.gaps, l, r)) {
         c.draw_rect({v(a, 0), v(b - a, FLOOR_DEPTH)}, BODY);
         c.draw_rect({v(a, 0), v(b - a, 3)}, WHITE);

@@ -19,10 +19,11 @@ class PlayScene;
 
 /// The level in plain shapes, for as long as the atlas-drawn layers cannot draw it: the floor (with
 /// its gaps and a corridor's ceiling), solids, hazards, pads and orbs, portals with speed gates and
-/// the finish, coins, and the player and its twin. It draws the visual rows of the chunks in view in
-/// level space (y negated) under the world's camera transform and redraws only when those chunks
-/// change; each kind is one item with the flat material of its class, so the class mask shows them.
-/// Behind everything it paints the level's background colour.
+/// the finish, coins, and the player and its twin. It draws the level's visual rows, and the objects
+/// that have none by their boxes, in level space (y negated) under the world's camera transform, and
+/// records them again only when the view enters another chunk; each kind is one item with the flat
+/// material of its class, so the class mask shows them. Behind everything it paints the level's
+/// background colour.
 class PlainWorld : public engine::CanvasItem {
 public:
     /// The items, in drawing order.
@@ -37,15 +38,25 @@ public:
 
     /// The item drawing a kind.
     engine::CanvasItem* piece(Piece p) const { return pieces_[static_cast<size_t>(p)]; }
-    /// The chunks drawn now, ascending.
-    const std::vector<int>& chunks() const { return chunks_; }
+    /// Shapes recorded now: those reaching into the drawn span around the view.
+    int drawn() const { return int(to_ - from_); }
 
 protected:
     void enter_tree() override;
 
 private:
     class Item;
+    /// One thing to draw: a visual row, or an object without one.
+    struct Shape {
+        double x0 = 0.0, x1 = 0.0;
+        int32_t vis = -1;
+        int32_t obj = -1;
+        Piece piece = Piece::SOLID;
+    };
+    void build_shapes();
     void draw_piece(Piece p, engine::Canvas& c) const;
+    void draw_visual(Piece p, engine::Canvas& c, int32_t vis) const;
+    void draw_object(Piece p, engine::Canvas& c, int32_t obj) const;
     void draw_floor(engine::Canvas& c) const;
     void draw_figure(engine::Canvas& c, sim::Mode mode, bool mini) const;
 
@@ -53,9 +64,12 @@ private:
     std::array<engine::CanvasItem*, PIECES> pieces_{};
     engine::CanvasLayer* sky_layer_ = nullptr;
     engine::MaterialRect* sky_ = nullptr;
-    std::vector<int> chunks_;
-    std::vector<int> wanted_;
-    int64_t floor_key_ = INT64_MIN;
+    std::vector<Shape> shapes_;  // ascending by x0
+    double max_width_ = 0.0;
+    bool built_ = false;
+    size_t from_ = 0, to_ = 0;  // the shapes of the drawn span
+    double span_left_ = 0.0, span_right_ = 0.0;
+    int64_t key_ = INT64_MIN;  // the chunk of the view's left edge when last recorded
     double floor_y_ = 0.0;
     double ceil_y_ = 0.0;
     size_t coins_taken_ = 0;

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace quenlark::play {
 using render::MaskPass;
@@ -101,6 +102,15 @@ std::string printable(std::string_view text) {
     for (char c : text.substr(0, 64)) out += c >= 0x20 && c < 0x7F ? c : '?';
     if (text.size() > 64) out += "...";
     return out;
+}
+
+/// A burst fired once and run to its end before it is shown, so that its particle and instance
+/// buffers are sized at the start and no later burst allocates.
+std::unique_ptr<engine::CpuParticles> primed(std::unique_ptr<engine::CpuParticles> burst) {
+    burst->restart();
+    burst->advance(1.0 / 60.0);  // every particle born: the buffers at full size
+    burst->advance(double(burst->lifetime) + 0.1);
+    return burst;
 }
 
 template <class T>
@@ -221,13 +231,14 @@ void PlayScene::make_pools_and_effects() {
         const PoolSpec& spec = POOL_SPECS[k];
         const int n = std::max(2, int(spec.particles * mul));
         for (engine::CpuParticles*& e : pools_[k]) {
-            e = fx_root_->add_child(render::RenderProfile::burst(vp, n, spec.life, spec.speed, spec.color));
+            e = fx_root_->add_child(primed(render::RenderProfile::burst(vp, n, spec.life, spec.speed, spec.color)));
         }
     }
     // TODO: the style comes from the selected death item with the garage's looks; until then the
     // first item's.
     death_fx_ = fx_root_->add_child(std::make_unique<render::DeathFx>(render::DeathFx::Style{}));
-    win_burst_ = fx_root_->add_child(render::RenderProfile::burst(vp, 28, 0.7, 380, render::LevelTheme::PLAYER_GLOW));
+    win_burst_ =
+        fx_root_->add_child(primed(render::RenderProfile::burst(vp, 28, 0.7, 380, render::LevelTheme::PLAYER_GLOW)));
     win_burst_->set_name("win_burst");
 }
 
@@ -423,8 +434,8 @@ std::vector<int32_t> PlayScene::chunk_starts(const LevelData& level) {
     const std::vector<double>& xs = level.vis_x;
     // The last chunk that can hold a visual bounds the index, so a far or broken finish cannot ask
     // for a huge table; chunks past the last visual own no rows anyway.
-    double n_part = std::ceil((level.finish_x + 4096.0) / CHUNK) + 1.0;
-    if (std::isnan(n_part)) n_part = 0.0;
+    const double n_part = std::isfinite(level.finish_x) ? std::ceil((level.finish_x + 4096.0) / CHUNK) + 1.0
+                                                        : std::numeric_limits<double>::infinity();
     const double last_x = xs.empty() ? -1.0 : *std::max_element(xs.begin(), xs.end());
     const double n_vis = last_x >= 0.0 && std::isfinite(last_x) ? std::floor(last_x / CHUNK) + 1.0 : 0.0;
     const int64_t n = std::max<int64_t>(0, saturate_i64(std::min(n_part, n_vis)));
@@ -484,7 +495,7 @@ void PlayScene::start_prewarm() {
         light->texture_scale = 60.0f;
         light->energy = 0.01f;
         light->position = {float(sim_.x), float(-sim_.y)};
-        probe_light_ = world_->add_child(std::move(light));
+        probe_light_ = hidden(world_->add_child(std::move(light)));
     }
     engine::Weak<render::InteractiveLayer> layer_alive = dyn_;
     tree()->after_frames(this, PREWARM_FRAMES, [this, layer_alive] {

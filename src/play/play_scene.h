@@ -142,6 +142,8 @@ public:
     bool is_bot_run() const { return bot_run_; }
     const sim::LevelData& level() const { return level_; }
     const sim::CameraModel& camera() const { return cam_; }
+    /// The level's song loaded; without one the level plays in silence at the same pace.
+    bool has_song() const { return stream_ != nullptr; }
     double music_start() const { return music_start_; }
     double beat_sec() const { return beat_sec_; }
     double beat_offset() const { return beat_offset_; }
