@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "core/atomic_file.h"
 #include "core/game.h"
+#include "core/garage.h"
 #include "core/locale/l.h"
 #include "core/services.h"
 #include "engine/audio/audio_stream.h"
@@ -234,9 +235,8 @@ void PlayScene::make_pools_and_effects() {
             e = fx_root_->add_child(primed(render::RenderProfile::burst(vp, n, spec.life, spec.speed, spec.color)));
         }
     }
-    // TODO: the style comes from the selected death item with the garage's looks; until then the
-    // first item's.
-    death_fx_ = fx_root_->add_child(std::make_unique<render::DeathFx>(render::DeathFx::Style{}));
+    const core::DeathStyle style = core::Garage::death_style(s.progress.selected_item("death_fx"));
+    death_fx_ = fx_root_->add_child(std::make_unique<render::DeathFx>(style));
     win_burst_ =
         fx_root_->add_child(primed(render::RenderProfile::burst(vp, 28, 0.7, 380, render::LevelTheme::PLAYER_GLOW)));
     win_burst_->set_name("win_burst");

@@ -2,7 +2,7 @@
 
 namespace quenlark::render {
 
-DeathFx::DeathFx(const Style& s) : CanvasItem("DeathFx"), style(s) {}
+DeathFx::DeathFx(const core::DeathStyle& s) : CanvasItem("DeathFx"), style(s) {}
 
 // TODO: the shards, ring and flash come with the player figure's death styles; until then a death
 // shows only the figure vanishing.

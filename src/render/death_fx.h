@@ -1,10 +1,9 @@
 #pragma once
 
 #include "base/color.h"
+#include "core/garage.h"
 #include "engine/canvas/canvas_item.h"
 #include "engine/geometry.h"
-
-#include <cstdint>
 
 namespace quenlark::render {
 
@@ -13,17 +12,7 @@ namespace quenlark::render {
 /// node; the scene places and steps it.
 class DeathFx : public engine::CanvasItem {
 public:
-    /// How a death bursts.
-    struct Style {
-        int32_t n = 12;        ///< shards
-        double speed = 420.0;  ///< px/s
-        double life = 0.45;    ///< s
-        bool pixels = false;   ///< square pixels pulled down by gravity
-        bool ring = false;
-        bool flash = false;
-    };
-
-    explicit DeathFx(const Style& style);
+    explicit DeathFx(const core::DeathStyle& style);
 
     /// The shards burst from a point in drawing space.
     void burst(engine::Vec2 at);
@@ -32,7 +21,7 @@ public:
     void show(double k, engine::Vec2 at, const Color& ring_color, const Color& flash_tint);
     void hide();
 
-    const Style style;
+    const core::DeathStyle style;
 };
 
 }  // namespace quenlark::render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/color.h"
+#include "core/garage.h"
 #include "engine/canvas/canvas_item.h"
 #include "engine/geometry.h"
 #include "sim/tune.h"
@@ -64,6 +65,7 @@ public:
     Color primary = PRIMARY;
     Color secondary = SECONDARY;
     Color glow{0, 0, 0, 0};
+    core::TrailStyle trail_style;
     double beat = 0.0;
     std::string skin = "signal";
     int trail_len = 16;
