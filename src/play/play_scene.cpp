@@ -537,7 +537,11 @@ void PlayScene::start_attempt() {
         practice_time_ = -0.5;
         cps_.clear();
         overlay_->checkpoints.clear();
-        s.music.play_loop(practice_loop_);
+        if (practice_loop_) {
+            s.music.play_loop(practice_loop_);
+        } else {
+            s.music.stop();  // without its loop practice plays in silence, not to the menu's music
+        }
     } else {
         s.music.play_level(stream_, 0.0);
     }

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "core/progress.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/audio/stream_player.h"
 #include "engine/canvas/canvas_layer.h"
 #include "engine/gfx/material.h"
@@ -466,6 +467,29 @@ TEST_F(PlaySceneSong, ALevelWhoseSongIsMissingPlaysSilentOnTheClock) {
     EXPECT_FALSE(services().music.player().is_playing());
     frames(60);
     EXPECT_GT(scene()->sim().tick, 0);
+}
+
+TEST_F(PlaySceneSong, PracticePlaysItsLoopOrNothingButNeverTheMusicBefore) {
+    for (const bool has_loop : {false, true}) {
+        SCOPED_TRACE(has_loop ? "with the practice loop" : "without it");
+        const std::filesystem::path res = use_res();
+        const std::string tone = slurp(std::string(QL_TEST_DATA_DIR) + "/audio/tone_44k.ogg");
+        put(res / "levels/build/cube_run.json", slurp(std::string(QL_TEST_DATA_DIR) + "/sim/cube_run.json"));
+        if (has_loop) put(res / "audio/music/practice_loop.ogg", tone);
+        start({"--notransition"});
+        PlayScene::register_scene(game());
+        auto menu_loop = engine::AudioStream::from_bytes(tone);
+        ASSERT_TRUE(menu_loop.ok);
+        services().music.play_loop(menu_loop.value);
+        game().play_level("cube_run", true);
+        frames(2);
+        const engine::StreamPlayer& player = services().music.player();
+        EXPECT_EQ(player.is_playing(), has_loop);
+        if (has_loop) {
+            EXPECT_NE(player.stream(), menu_loop.value);
+        }
+        stop();
+    }
 }
 
 }  // namespace
