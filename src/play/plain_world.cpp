@@ -88,6 +88,11 @@ PlainWorld::Piece piece_of_object(LevelData::K kind) {
     return P::SOLID;
 }
 
+void solid(engine::Canvas& c, const engine::Rect2& r) {
+    c.draw_rect(r, BODY);
+    c.draw_rect(r.grown(-1.5f), WHITE, false, 3);
+}
+
 void spike(engine::Canvas& c, std::span<const Vec2> pts) {
     const Color body[] = {LevelTheme::HAZARD_CORE};
     c.draw_polygon(pts, body);
@@ -278,10 +283,7 @@ void PlainWorld::draw_visual(Piece p, engine::Canvas& c, int32_t i) const {
     const Vec2 mid = v(x + w / 2, -(y + h / 2));
     const float size = float(std::min(w, h));
     switch (p) {
-        case Piece::SOLID:
-            c.draw_rect(r, BODY);
-            c.draw_rect(r.grown(-1.5f), WHITE, false, 3);
-            break;
+        case Piece::SOLID: solid(c, r); break;
         case Piece::HAZARD:
             if (type == VT::SAW) {
                 saw(c, mid, size / 2);
@@ -332,10 +334,7 @@ void PlainWorld::draw_object(Piece p, engine::Canvas& c, int32_t o) const {
     const Vec2 mid = v((x0 + x1) / 2, -(y0 + y1) / 2);
     const float size = float(std::min(x1 - x0, y1 - y0));
     switch (p) {
-        case Piece::SOLID:
-            c.draw_rect(r, BODY);
-            c.draw_rect(r.grown(-1.5f), WHITE, false, 3);
-            break;
+        case Piece::SOLID: solid(c, r); break;
         case Piece::HAZARD:
             if (sub == LevelData::HZ_SAW) {
                 saw(c, mid, float((x1 - x0) / 2 * sim::Tune::SAW_VIS_MUL));

@@ -52,6 +52,13 @@ level::LevelBuilder event_level() {
 
 class PlayLoop : public PlayTest {
 protected:
+    /// The services, then the ball level with level time 0 at music_start in the song.
+    void enter_ball(double music_start, bool practice = false) {
+        boot();
+        level::LevelBuilder b = ball_level(music_start);
+        put_level("ball_run", b);
+        enter("ball_run", practice);
+    }
     /// Frames of dt until the level has run `seconds` of level time.
     void run_for(double seconds, double dt = 1.0 / 60.0) {
         const int64_t until = scene().sim().tick + std::llround(seconds * 240.0);
@@ -60,10 +67,7 @@ protected:
 };
 
 TEST_F(PlayLoop, AStampMapsToTheTickItEndsIn) {
-    boot();
-    level::LevelBuilder b = ball_level(0.0);
-    put_level("ball_run", b);
-    enter("ball_run");
+    enter_ball(0.0);
     struct Case {
         int64_t n;         ///< a tick's end
         double off_ticks;  ///< the stamp's distance from it, in ticks
@@ -89,10 +93,7 @@ TEST_F(PlayLoop, AStampMapsToTheTickItEndsIn) {
 }
 
 TEST_F(PlayLoop, InPracticeAStampMapsThroughThePracticeClock) {
-    boot();
-    level::LevelBuilder b = ball_level(0.0);
-    put_level("ball_run", b);
-    enter("ball_run", true);
+    enter_ball(0.0, true);
     for (int i = 0; i < 4; ++i) frame(0.25);  // the practice clock: -0.5 + 1.0
     ASSERT_EQ(scene().practice_time(), 0.5);
     const int64_t fs = scene().frame_stamp_us();
@@ -103,10 +104,7 @@ TEST_F(PlayLoop, InPracticeAStampMapsThroughThePracticeClock) {
 }
 
 TEST_F(PlayLoop, ASongThatStartsLaterWaitsAndAHeldInputIsAHoldAtTheFirstTick) {
-    boot();
-    level::LevelBuilder b = ball_level(2.0);
-    put_level("ball_run", b);
-    enter("ball_run");
+    enter_ball(2.0);
     for (int i = 0; i < 30; ++i) frame(1.0 / 60.0);
     frame(1.0 / 60.0, {jump(true)});
     for (int i = 0; i < 80; ++i) frame(1.0 / 60.0);  // 1.85 s
@@ -119,10 +117,7 @@ TEST_F(PlayLoop, ASongThatStartsLaterWaitsAndAHeldInputIsAHoldAtTheFirstTick) {
 }
 
 TEST_F(PlayLoop, APressAndAReleaseBeforeLevelTimeZeroLeaveNothingHeld) {
-    boot();
-    level::LevelBuilder b = ball_level(2.0);
-    put_level("ball_run", b);
-    enter("ball_run");
+    enter_ball(2.0);
     for (int i = 0; i < 30; ++i) frame(1.0 / 60.0);
     frame(1.0 / 60.0, {jump(true)});
     for (int i = 0; i < 18; ++i) frame(1.0 / 60.0);
@@ -140,10 +135,7 @@ TEST_F(PlayLoop, InputsWithinOneTickMakeOnePressOfThatTick) {
     };
     for (const Case c : {Case{"a press and a release", 1}, Case{"two presses", 2}}) {
         SCOPED_TRACE(c.name);
-        boot();
-        level::LevelBuilder b = ball_level(0.0);
-        put_level("ball_run", b);
-        enter("ball_run");
+        enter_ball(0.0);
         // Frames of one tick each: what a frame delivers falls in the one tick it runs.
         for (int i = 0; i < 60; ++i) frame(4'167e-6);
         const int64_t before = scene().sim().tick;
@@ -164,10 +156,7 @@ TEST_F(PlayLoop, InputsWithinOneTickMakeOnePressOfThatTick) {
 }
 
 TEST_F(PlayLoop, ALongFrameMovesTheSongBackToTheSimulationAndRunsNoTick) {
-    boot();
-    level::LevelBuilder b = ball_level(0.0);
-    put_level("ball_run", b);
-    enter("ball_run");
+    enter_ball(0.0);
     run_for(1.0);
     const int64_t tick = scene().sim().tick;
     LogCapture log;
@@ -196,10 +185,7 @@ TEST_F(PlayLoop, ACalibrationBeforeTheSongStartRunsFromTheFirstFrame) {
 }
 
 TEST_F(PlayLoop, PracticeCatchesUpAtSixtyFourTicksAFrame) {
-    boot();
-    level::LevelBuilder b = ball_level(0.0);
-    put_level("ball_run", b);
-    enter("ball_run", true);
+    enter_ball(0.0, true);
     LogCapture log;
     frame(1.0);  // the practice clock runs to 0.5 s: 120 ticks due
     EXPECT_EQ(scene().sim().tick, 64);
