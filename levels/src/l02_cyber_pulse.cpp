@@ -26,8 +26,6 @@ class L02CyberPulse : public MainChart {
 public:
     /// The row of the higher bar that carries the first coin (y 320 to 384).
     static constexpr int LID = 5;
-    /// px, the bottom of the ship section's ceiling band.
-    static constexpr double BAND_Y = 512.0;
     /// The decoration atlas's natural scale, the base of every decor sprite's scale.
     static constexpr double K = 0.6667;
 
