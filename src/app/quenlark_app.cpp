@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas_frame_renderer.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "play/play_scene.h"
+#include "ui/menu_scenes.h"
 #include "ui/ui_theme.h"
 #include "ui/ui_transition.h"
 
@@ -41,6 +42,7 @@ void wire(core::Services& services, engine::CanvasFrameRenderer* renderer) {
     game.set_interface(std::move(hooks));
     game.register_scene(core::Game::BOOT_SCENE, [renderer] { return std::make_unique<BootScene>(renderer); });
     play::PlayScene::register_scene(game);
+    ui::register_menu_scenes(game);
 }
 
 int run(int argc, char** argv) {
