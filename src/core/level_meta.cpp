@@ -35,9 +35,7 @@ int32_t LevelMeta::stars(const CatalogEntry& entry) {
     return d && d->is_number() ? entry.difficulty : 0;
 }
 
-int LevelMeta::coin_slots(const Progress& progress, const CatalogEntry& entry) {
-    return progress.coin_slots(entry.id);
-}
+int LevelMeta::coin_slots(const Progress& progress, const CatalogEntry& entry) { return progress.coin_slots(entry.id); }
 
 int LevelMeta::index_of(const LevelCatalog& catalog, std::string_view id) {
     const std::vector<CatalogEntry>& e = catalog.entries();

@@ -63,9 +63,7 @@ Color darkened(const Color& c, float amount) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-bool on_phone() {
-    return core::PlatformFacts::get().has_feature("mobile") || core::WebHost::is_mobile();
-}
+bool on_phone() { return core::PlatformFacts::get().has_feature("mobile") || core::WebHost::is_mobile(); }
 
 /// An icon of UiIcons, centred in the control.
 class IconView final : public engine::Control {
@@ -144,13 +142,12 @@ public:
 
     void build() {
         if (coming_) {
-            auto n = UiTheme::label(engine::format_text("%02d", {number_}), 120, "display", 700,
-                                    Color{1, 1, 1, 0.07f});
+            auto n = UiTheme::label(engine::format_text("%02d", {number_}), 120, "display", 700, Color{1, 1, 1, 0.07f});
             n->set_name("Number");
             n->show_behind_parent = true;
             number_label_ = add_child(std::move(n));
-            auto cap = UiTheme::neon(engine::to_upper_text(core::L::t("LEVEL_COMING")), UiTheme::FS_SMALL,
-                                     UiTheme::accent2);
+            auto cap =
+                UiTheme::neon(engine::to_upper_text(core::L::t("LEVEL_COMING")), UiTheme::FS_SMALL, UiTheme::accent2);
             cap->set_name("Caption");
             cap->set_align(engine::TextAlign::CENTER);
             caption_ = add_child(std::move(cap));
@@ -209,7 +206,8 @@ LevelSelect::PosterPick LevelSelect::pick_poster(const core::CatalogEntry& e, in
     // Ids come from the catalogue reader, which lets only plain ids through, so they are safe in a path.
     if (!e.id.empty()) {
         const std::string poster = "art/ui/posters/" + e.id + ".webp";
-        if (engine::ResTree::exists(poster)) return {Picture::POSTER, poster, open ? Color{1, 1, 1, 1} : POSTER_LOCKED_TINT};
+        if (engine::ResTree::exists(poster))
+            return {Picture::POSTER, poster, open ? Color{1, 1, 1, 1} : POSTER_LOCKED_TINT};
         const std::string preview = "levels/previews/" + e.id + ".png";
         if (open && engine::ResTree::exists(preview)) return {Picture::PREVIEW, preview, {1, 1, 1, 1}};
     }
@@ -370,8 +368,8 @@ void LevelSelect::build_totals(const engine::Rect2& safe) {
     coin_total_ = engine::format_text("%d", {s.progress.total_coins(false)});
 
     auto chip = std::make_unique<engine::PanelContainer>("Totals");
-    engine::StyleBox look = UiTheme::box(with_alpha(darkened(UiTheme::base, 0.2f), 0.72f), UiTheme::R_LG,
-                                         {1, 1, 1, 0.14f}, 1);
+    engine::StyleBox look =
+        UiTheme::box(with_alpha(darkened(UiTheme::base, 0.2f), 0.72f), UiTheme::R_LG, {1, 1, 1, 0.14f}, 1);
     look.content_margin[0] = look.content_margin[2] = 20;
     look.content_margin[1] = look.content_margin[3] = 10;
     chip->set_panel(look);
@@ -390,8 +388,8 @@ void LevelSelect::build_totals(const engine::Rect2& safe) {
     totals = add_child(std::move(chip));
     const Vec2 m = totals->combined_minimum_size();
     totals->set_size(m);
-    totals->set_position({safe.position.x + safe.size.x - UiTheme::S6 - m.x,
-                          back_btn->position.y + (UiTheme::ICON_BTN - m.y) * 0.5f});
+    totals->set_position(
+        {safe.position.x + safe.size.x - UiTheme::S6 - m.x, back_btn->position.y + (UiTheme::ICON_BTN - m.y) * 0.5f});
 }
 
 void LevelSelect::fill(bool first) {
@@ -421,8 +419,8 @@ void LevelSelect::fill(bool first) {
     auto emblem = std::make_unique<TierEmblem>(v.tier_index, !v.open);
     emblem->set_custom_minimum_size({40, 40});
     tier_row->add_child(std::move(emblem));
-    auto tier = UiTheme::neon(v.tier_caption, UiTheme::FS_SMALL, v.open ? std::optional<Color>(UiTheme::accent)
-                                                                        : std::optional<Color>());
+    auto tier = UiTheme::neon(v.tier_caption, UiTheme::FS_SMALL,
+                              v.open ? std::optional<Color>(UiTheme::accent) : std::optional<Color>());
     if (!v.open) tier->set_font_color(UiTheme::text_faint());
     tier->set_name("Tier");
     tier->set_v_size_flags(engine::SizeFlags::SHRINK_CENTER);
@@ -482,8 +480,8 @@ void LevelSelect::fill(bool first) {
     reward->add_child(spacer({UiTheme::S4, 1}));
     for (int i = 0; i < v.slots; ++i) {
         const bool taken = v.coins[size_t(i)];
-        reward->add_child(
-            std::make_unique<IconView>(taken ? "coin" : "coin_line", 24, taken ? UiTheme::GOLD : UiTheme::text_faint()));
+        reward->add_child(std::make_unique<IconView>(taken ? "coin" : "coin_line", 24,
+                                                     taken ? UiTheme::GOLD : UiTheme::text_faint()));
     }
     if (!v.coins_text.empty()) {
         auto coins = UiTheme::label(v.coins_text, UiTheme::FS_BODY, "num", 600, UiTheme::text_dim());
@@ -591,7 +589,8 @@ void LevelSelect::build_poster(engine::Control& column, float width) {
             engine::Gradient g;
             g.add(0, generated_colour(index_));
             g.add(1, darkened(UiTheme::base, 0.55f));
-            picture = engine::Texture::from_image(engine::gradient_image_radial(g, 256, 144, {0.5f, 0.75f}, {1.15f, 0}));
+            picture =
+                engine::Texture::from_image(engine::gradient_image_radial(g, 256, 144, {0.5f, 0.75f}, {1.15f, 0}));
             break;
         }
         case Picture::NONE: break;
@@ -718,8 +717,7 @@ bool LevelSelect::unhandled_input(const engine::InputEvent& e) {
         return true;
     }
     if (e.type == engine::InputType::TOUCH) {
-        const engine::Vec2 at =
-            tree()->viewport() ? tree()->viewport()->window_to_canvas(e.position) : e.position;
+        const engine::Vec2 at = tree()->viewport() ? tree()->viewport()->window_to_canvas(e.position) : e.position;
         if (e.pressed) {
             touch_start_ = at;
         } else if (touch_start_) {

@@ -93,6 +93,10 @@ MainMenu::~MainMenu() = default;
 bool MainMenu::promo_shown() { return promo_flag; }
 void MainMenu::reset_run() { promo_flag = false; }
 
+PlaceholderPanel* MainMenu::code_layer() const { return code_layer_.get(); }
+MenuOverlay* MainMenu::lang_layer() const { return lang_layer_.get(); }
+MenuOverlay* MainMenu::warn_layer() const { return warn_layer_.get(); }
+
 bool MainMenu::any_overlay() const { return code_layer_ || lang_layer_ || warn_layer_; }
 
 void MainMenu::tree_entered() {
@@ -192,9 +196,9 @@ void MainMenu::build() {
     // The rows and Quit.
     int held = 0;
     for (std::string_view a : core::Progress::ACHIEVEMENTS) held += s.progress.has_achievement(a) ? 1 : 0;
-    const std::string ach_caption =
-        engine::format_text("%s  ·  %d/%d", {core::L::t("ACHIEVEMENTS_STATS"), held,
-                                             static_cast<int>(core::Progress::ACHIEVEMENTS.size())});
+    const std::string ach_caption = engine::format_text(
+        "%s  ·  %d/%d",
+        {core::L::t("ACHIEVEMENTS_STATS"), held, static_cast<int>(core::Progress::ACHIEVEMENTS.size())});
     float y = play_btn->position.y + play_btn->size().y + 48;
     auto place = [&](std::unique_ptr<UiButton> b, const char* name) {
         b->set_name(name);

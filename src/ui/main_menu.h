@@ -54,9 +54,9 @@ public:
     const std::string& start_level() const { return start_level_; }
 
     /// The open overlays; null when closed.
-    PlaceholderPanel* code_layer() const { return code_layer_.get(); }
-    MenuOverlay* lang_layer() const { return lang_layer_.get(); }
-    MenuOverlay* warn_layer() const { return warn_layer_.get(); }
+    PlaceholderPanel* code_layer() const;
+    MenuOverlay* lang_layer() const;
+    MenuOverlay* warn_layer() const;
     bool any_overlay() const;
 
     void open_lang();

@@ -11,7 +11,8 @@ void register_menu_scenes(core::Game& game) {
     game.register_scene(MainMenu::PATH, [] { return std::make_unique<MainMenu>(); });
     game.register_scene(LevelSelect::PATH, [] { return std::make_unique<LevelSelect>(); });
     for (const PlaceholderScreen::Look& look : PlaceholderScreen::LOOKS) {
-        game.register_scene(core::Game::scene_path(look.key), [&look] { return std::make_unique<PlaceholderScreen>(look); });
+        game.register_scene(core::Game::scene_path(look.key),
+                            [&look] { return std::make_unique<PlaceholderScreen>(look); });
     }
 }
 

@@ -28,16 +28,19 @@ PlaceholderScreen::PlaceholderScreen(const Look& look) : Control("PlaceholderScr
 
 void PlaceholderScreen::tree_entered() {
     if (back_) return;
-    back_ = ScreenFrame::build(*this, core::L::t(look_.title_key), [this] { leave(); }, false, look_.pose, look_.veil);
+    back_ = ScreenFrame::build(
+        *this, core::L::t(look_.title_key), [this] { leave(); }, false, look_.pose, look_.veil);
     auto centre = std::make_unique<engine::CenterContainer>("Centre");
     centre->mouse_filter = engine::MouseFilter::IGNORE;
     engine::CenterContainer* c = add_child(std::move(centre));
     c->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    // On glass, so that it reads over any part of the painting.
+    GlassPanel* glass = c->add_child(std::make_unique<GlassPanel>());
     auto line = UiTheme::label(LATER_LINE, UiTheme::FS_BODY, "text", 500, UiTheme::text_dim());
     line->set_name("Later");
-    engine::Label* l = c->add_child(std::move(line));
+    glass->add_child(std::move(line));
     if (gui()) gui()->settle();  // the entrance starts from the centred place
-    UiTheme::slide_in(*l, {0, 14}, 0.08);
+    UiTheme::slide_in(*glass, {0, 14}, 0.08);
     back_->focus_mode = engine::FocusMode::ALL;
     back_->grab_focus();
     set_process_unhandled_input(true);

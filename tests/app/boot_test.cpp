@@ -18,8 +18,16 @@ protected:
     /// quits; with_menu registers a stand-in main menu.
     void boot(std::vector<std::string> args, bool with_menu) {
         start(std::move(args));
-        wire(services(), &renderer());
-        if (with_menu) game().register_scene(MENU, [] { return std::make_unique<engine::Node>("MainMenu"); });
+        if (with_menu) {
+            wire(services(), &renderer());
+            game().register_scene(MENU, [] { return std::make_unique<engine::Node>("MainMenu"); });
+        } else {
+            // The boot and play scenes alone, as a build without menu screens would have them.
+            renderer_ptr_ = &renderer();
+            game().register_scene(core::Game::BOOT_SCENE,
+                                  [this] { return std::make_unique<BootScene>(renderer_ptr_); });
+            play::PlayScene::register_scene(game());
+        }
         game().open_first_scene(core::Game::BOOT_SCENE);
         for (int i = 0; i < 120 && !app().is_quitting(); ++i) {
             app().step();
@@ -32,6 +40,8 @@ protected:
         return n ? n->name() : "";
     }
     const play::PlayScene* play() { return dynamic_cast<const play::PlayScene*>(tree().current_scene()); }
+
+    engine::CanvasFrameRenderer* renderer_ptr_ = nullptr;
 };
 
 TEST_F(BootTest, GoesWhereTheOptionsSayInOrderOfPrecedence) {
@@ -43,16 +53,25 @@ TEST_F(BootTest, GoesWhereTheOptionsSayInOrderOfPrecedence) {
         const char* log;  ///< a line the run must print
     };
     const Case cases[] = {
-        {"bench wins over screen and level", {"--bench", "--screen=menu", "--level=lab"}, true, "BootScene",
+        {"bench wins over screen and level",
+         {"--bench", "--screen=menu", "--level=lab"},
+         true,
+         "BootScene",
          "Perf: no benchmark in this build"},
         {"screen wins over level", {"--screen=menu", "--level=lab"}, true, "MainMenu", nullptr},
         {"a level", {"--level=lab"}, true, "PlayScene", "PLAY_START lab"},
         {"an empty level counts as absent", {"--level="}, true, "MainMenu", "PERF prefetch l01_neon_city"},
         {"the menu, after prefetching the start level", {}, true, "MainMenu", "PERF prefetch l01_neon_city"},
         {"no menu: the lab", {}, false, "PlayScene", nullptr},
-        {"an unknown screen: a warning, then the lab", {"--screen=nowhere"}, false, "PlayScene",
+        {"an unknown screen: a warning, then the lab",
+         {"--screen=nowhere"},
+         false,
+         "PlayScene",
          "Game: no scene nowhere"},
-        {"an unknown screen: a warning, then the menu", {"--screen=nowhere"}, true, "MainMenu",
+        {"an unknown screen: a warning, then the menu",
+         {"--screen=nowhere"},
+         true,
+         "MainMenu",
          "Game: no scene nowhere"},
     };
     for (const Case& c : cases) {
@@ -103,7 +122,7 @@ TEST_F(BootTest, TheWarmUpDrawsFirstAndIsGoneBeforeTheBootGoesOn) {
     EXPECT_EQ(boot_scene->find_child("Warmup"), nullptr);
     EXPECT_TRUE(game().at_boot());  // the fourth frame has not come yet
     frames(2);
-    EXPECT_EQ(current(), "PlayScene");
+    EXPECT_EQ(current(), "MainMenu");
 }
 
 TEST_F(BootTest, ASelfCheckRunChecksOnlyAndWritesItsReport) {

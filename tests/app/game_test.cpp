@@ -73,9 +73,9 @@ TEST_F(GameTest, LeavingTheBootSceneDrawsTheCurtainClosedAtOnce) {
 TEST_F(GameTest, AGotoToASceneThatDoesNotExistLeavesTheCurrentOne) {
     core::Game& g = begin({"--notransition"});
     LogCapture log;
-    g.goto_scene("menu");
+    g.goto_scene("nowhere");
     frames(2);
-    EXPECT_TRUE(log.contains("Game: no scene scenes/menu/main_menu"));
+    EXPECT_TRUE(log.contains("Game: no scene nowhere"));
     EXPECT_EQ(current(), "test/a");
 }
 

@@ -5,6 +5,7 @@
 #include "core/locale/l.h"
 #include "core/progress.h"
 #include "core/settings.h"
+#include "engine/files/res_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,10 @@ protected:
 };
 
 TEST_F(LevelMetaProgressTest, PrerequisitesCoinSlotsAndPositions) {
-    EXPECT_EQ(LevelMeta::unlock_after(at(0)), "");                 // the first entry
-    EXPECT_EQ(LevelMeta::unlock_after(at(1)), "l01_neon_city");    // the entry before it
-    EXPECT_EQ(LevelMeta::unlock_after(at(2)), "");                 // an empty unlock_after, anywhere
-    EXPECT_EQ(LevelMeta::unlock_after(at(3)), "l01_neon_city");    // its own
+    EXPECT_EQ(LevelMeta::unlock_after(at(0)), "");               // the first entry
+    EXPECT_EQ(LevelMeta::unlock_after(at(1)), "l01_neon_city");  // the entry before it
+    EXPECT_EQ(LevelMeta::unlock_after(at(2)), "");               // an empty unlock_after, anywhere
+    EXPECT_EQ(LevelMeta::unlock_after(at(3)), "l01_neon_city");  // its own
     EXPECT_EQ(LevelMeta::unlock_after(CatalogEntry{}), "");
     EXPECT_EQ(LevelMeta::coin_slots(*progress_, at(1)), 2);
     EXPECT_EQ(LevelMeta::coin_slots(*progress_, at(0)), 3);
@@ -166,7 +167,7 @@ TEST_F(LevelMetaProgressTest, StartIndex) {
     EXPECT_EQ(LevelMeta::start_index(catalog_, "", p), 1);
     p.level("l02_cyber_pulse").completed = true;
     EXPECT_EQ(LevelMeta::start_index(catalog_, "zz", p, ""), 0);  // every open entry is cleared
-    EXPECT_EQ(p.data().levels.size(), 2u);                          // a coming entry is never open
+    EXPECT_EQ(p.data().levels.size(), 2u);                        // a coming entry is never open
     p.data().global.unlocked = {"l01_neon_city", "l02_cyber_pulse", "l03_crystal_mines"};
     p.data().levels.erase("l01_neon_city");
     p.data().levels.erase("l02_cyber_pulse");
@@ -175,6 +176,19 @@ TEST_F(LevelMetaProgressTest, StartIndex) {
     EXPECT_EQ(p.data().levels.count("l01_neon_city"), 1u);  // a blank record, for the next save
     EXPECT_FALSE(p.data().levels.at("l01_neon_city").completed);
     EXPECT_EQ(LevelMeta::start_index(LevelCatalog{}, "", p, "l01_neon_city"), 0);
+}
+
+TEST(LevelMeta, TheShippedCatalogueGivesEveryPlayableLevelItsStars) {
+    // Without the key the menus show the difficulty as the level's worth, while a clear earns nothing.
+    const std::optional<std::string> text = engine::ResTree::read(LevelCatalog::PATH);
+    ASSERT_TRUE(text.has_value());
+    const LevelCatalog catalog = LevelCatalog::from_text(*text);
+    ASSERT_FALSE(catalog.empty());
+    for (const CatalogEntry& e : catalog.entries()) {
+        if (!e.coming) {
+            EXPECT_NE(json_get(e.raw, "stars"), nullptr) << e.id;
+        }
+    }
 }
 
 }  // namespace
