@@ -328,6 +328,17 @@ TEST_F(MainMenuTest, TheCloudReloadWaitsForOverlaysAndTheBannerEndsWithTheMenu) 
     EXPECT_FALSE(services().ads.banner_wish());
 }
 
+TEST_F(MainMenuTest, TheColumnEndsAboveTheFooterInA720PxWindow) {
+    MainMenu* m = menu();
+    frames(60);  // past the entrance
+    const engine::Rect2 quit = m->quit_btn->global_rect();
+    EXPECT_LE(quit.position.y + quit.size.y, m->version_line->position.y - 12 + 0.5f);
+    EXPECT_GE(m->title_line->position.y, 24);
+    // The column keeps its order and gaps: tagline, Play 64 px under the tagline's top, rows 12 apart.
+    EXPECT_FLOAT_EQ(m->play_btn->position.y - m->tagline->position.y, 64);
+    EXPECT_FLOAT_EQ(m->ach_btn->position.y - (m->garage_btn->position.y + m->garage_btn->size().y), 12);
+}
+
 TEST_F(MainMenuTest, TheQuitButtonSavesAndEnds) {
     MainMenu* m = menu();
     ASSERT_NE(m->quit_btn, nullptr);
