@@ -29,6 +29,8 @@ bool Perf::is_bench_run(const LaunchOptions& cli, bool bench_feature) {
 // any level plays until then.
 void Perf::bench_level_started(const std::string&) {}
 
+void Perf::bench_level_done(const std::string& level_id) { levels_done.push_back(level_id); }
+
 void Perf::bench_start() {
     // TODO: the benchmark and soak runs come with the performance service; until then a benchmark
     // run must fail loudly rather than pass for one that measured nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quenlark::core {
 
@@ -33,6 +34,10 @@ public:
     void bench_start();
     /// The play scene of a benchmark run has loaded a level: its measuring starts.
     void bench_level_started(const std::string& level_id);
+    /// The play scene of a benchmark run has played its level to the end.
+    void bench_level_done(const std::string& level_id);
+    /// The levels reported done, in order.
+    std::vector<std::string> levels_done;
 
 private:
     Game& game_;

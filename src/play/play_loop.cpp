@@ -36,17 +36,9 @@ void PlayScene::process(double dt) {
     switch (state_) {
         case S::READY:
         case S::RUNNING: tick_step(now, dt); break;
-        case S::DYING:
-            // TODO: the death's effects, dim, report and timed reset come with the attempt cycle;
-            // until then a new attempt starts after RESTART_S.
-            if (t_state_ >= RESTART_S) start_attempt();
-            break;
+        case S::DYING: dying_step(); break;
         case S::WON:
-            // TODO: the results, the benchmark and the chain come with the attempt cycle.
-            if (s.game.cli.has("quit_on_finish") && t_state_ > QUIT_AFTER_WIN_S) {
-                s.game.quit(0);
-                return;
-            }
+            if (won_step()) return;
             break;
         case S::LOAD:
         case S::PAUSED: break;
@@ -95,7 +87,7 @@ void PlayScene::tick_step(double now, double frame_len) {
         s.perf.ticks_frame = ++ran;
         handle_events(false);
         if (sim_.twin()) handle_events(true);
-        // TODO: automatic practice checkpoints come with the attempt cycle.
+        if (practice_) auto_checkpoint();
         if (sim_.dead || sim_.finished) break;
     }
     if (state_ == S::READY && target >= 0.0) state_ = S::RUNNING;
@@ -206,39 +198,6 @@ void PlayScene::burst(Burst kind, engine::Vec2 at) {
 
 void PlayScene::sound(std::string_view name) {
     if (play_sound) play_sound(name);
-}
-
-// TODO: the full render feed (camera triggers, shake, mirror, chunks, colours, layers, hints) comes
-// with the attempt cycle; until then the world follows the camera and the figure its simulation.
-void PlayScene::render_pass(double a) {
-    const double left = cam_.prev_left + (cam_.left - cam_.prev_left) * a;
-    const double bottom = cam_.prev_bottom + (cam_.bottom - cam_.prev_bottom) * a;
-    world_->position = {float(-left), float(cam_.view_h + bottom)};
-    player_->position = {float(sim_.prev_x + (sim_.x - sim_.prev_x) * a),
-                         float(-(sim_.prev_y + (sim_.y - sim_.prev_y) * a))};
-    player_->rotation = float(-(sim_.prev_rot + (sim_.rot - sim_.prev_rot) * a) * 3.14159265358979323846 / 180.0);
-    player_->mode = sim_.mode;
-    player_->gs = sim_.gs;
-    player_->small = sim_.mini;
-    if (const sim::Sim* t = sim_.twin()) {
-        twin_view_->position = {float(t->prev_x + (t->x - t->prev_x) * a),
-                                float(-(t->prev_y + (t->y - t->prev_y) * a))};
-        twin_view_->rotation = float(-(t->prev_rot + (t->rot - t->prev_rot) * a) * 3.14159265358979323846 / 180.0);
-        twin_view_->mode = t->mode;
-        twin_view_->gs = t->gs;
-        twin_view_->small = t->mini;
-    }
-    plain_->update();
-}
-
-void PlayScene::start_dying() {
-    state_ = S::DYING;
-    t_state_ = 0.0;
-}
-
-void PlayScene::start_won() {
-    state_ = S::WON;
-    t_state_ = 0.0;
 }
 
 }  // namespace quenlark::play

@@ -92,7 +92,7 @@ std::optional<std::filesystem::path> level_resource(const std::string& uri) {
     return res_path(uri);
 }
 
-engine::Vec2 view_size(const engine::SceneTree* tree) {
+engine::Vec2 visible_size(const engine::SceneTree* tree) {
     if (tree && tree->viewport()) return tree->viewport()->visible_rect().size;
     return {1280, 720};
 }
@@ -114,6 +114,19 @@ std::unique_ptr<engine::CpuParticles> primed(std::unique_ptr<engine::CpuParticle
     return burst;
 }
 
+/// A node whose drawing is a function of its owner's, redrawn when the owner asks.
+class Painter : public engine::CanvasItem {
+public:
+    Painter(const char* name, std::function<void(engine::Canvas&)> paint)
+        : CanvasItem(name), paint_(std::move(paint)) {}
+
+protected:
+    void draw(engine::Canvas& canvas) override { paint_(canvas); }
+
+private:
+    std::function<void(engine::Canvas&)> paint_;
+};
+
 template <class T>
 T* hidden(T* node) {
     node->add_to_group(MaskPass::GROUP_HIDE);
@@ -128,6 +141,9 @@ void PlayScene::register_scene(core::Game& game) {
 
 PlayScene::PlayScene() : Node("PlayScene") {
     play_sound = [](std::string_view name) { core::Services::get().sfx.play(name); };
+    show_interstitial = [](std::string_view reason, std::function<void()> done) {
+        return core::Services::get().ads.show_interstitial(reason, std::move(done));
+    };
     tick_of_ = [this](int64_t stamp) { return tick_of_us(stamp); };
 }
 
@@ -152,11 +168,12 @@ void PlayScene::enter_tree() {
     inp_ = add_child(std::make_unique<InputCollector>());
     load();
     game.release_prefetch();
-    // TODO: app_paused and back_pressed reach the pause and back handling with the attempt cycle
-    // (death, pause, win); until then a level plays on through both.
+    game.app_paused.connect(this, [this] { on_app_paused(); });
+    game.back_pressed.connect(this, [this] { back(); });
     start_attempt();
     if (s.perf.bench) s.perf.bench_level_started(level_id_);
     set_process(true);
+    set_process_unhandled_input(true);
 }
 
 void PlayScene::exit_tree() {
@@ -170,12 +187,13 @@ void PlayScene::build_tree() {
     bg_rect_ = bg_layer_->add_child(std::make_unique<engine::MaterialRect>());
     bg_rect_->set_name("bg");
     bg_rect_->material = engine::Material::load("shaders/bg");
-    bg_rect_->set_size(view_size(tree()));
+    bg_rect_->set_size(visible_size(tree()));
 
     theme_bg_layer_ = add_child(std::make_unique<engine::CanvasLayer>(-90, "theme_background"));
     deco_view_ = theme_bg_layer_->add_child(std::make_unique<render::DecoView>());
     deco_view_->material = MaskPass::flat(MaskPass::DECO);
-    speed_lines_ = hidden(theme_bg_layer_->add_child(std::make_unique<engine::CanvasItem>("speed_lines")));
+    speed_lines_ = hidden(theme_bg_layer_->add_child(
+        std::make_unique<Painter>("speed_lines", [this](engine::Canvas& c) { draw_speed_lines(c); })));
 
     world_ = add_child(std::make_unique<engine::CanvasItem>("world"));
     ground_view_ = world_->add_child(std::make_unique<render::GroundView>());
@@ -212,15 +230,17 @@ void PlayScene::build_tree() {
     overlay_ = hidden(world_->add_child(std::make_unique<render::WorldOverlay>()));
     fx_root_ = hidden(world_->add_child(std::make_unique<engine::CanvasItem>("fx_root")));
     floor_layer_ = world_->add_child(std::make_unique<render::GroundLayer>());
-    hitboxes_ = hidden(world_->add_child(std::make_unique<engine::CanvasItem>("hitboxes")));
+    hitboxes_ = hidden(
+        world_->add_child(std::make_unique<Painter>("hitboxes", [this](engine::Canvas& c) { draw_hitboxes(c); })));
 
     screen_fx_ = add_child(std::make_unique<render::ScreenFx>());
     overlay_layer_ = hidden(add_child(std::make_unique<engine::CanvasLayer>(50, "dim_layer")));
     dim_ = overlay_layer_->add_child(std::make_unique<engine::MaterialRect>());
     dim_->set_name("dim");
     dim_->set_color(Color(0, 0, 0, 0));
-    dim_->set_size(view_size(tree()));
+    dim_->set_size(visible_size(tree()));
     hud_ = hidden(add_child(std::make_unique<ui::Hud>()));
+    connect_requests();
     make_pools_and_effects();
 }
 
@@ -278,6 +298,12 @@ void PlayScene::load() {
     const Json* marks = json_array(meta, "phases");
     phase_marks_ = marks ? *marks : Json::array({Json::array({0.0, 0})});
     if (level_.triggers.count() == 0) level_.channels_from_phases(phases_, phase_marks_);
+    mark_times_.clear();
+    for (const Json& mark : phase_marks_) {
+        // A mark that is no [time, phase] pair marks no time; the drop check counts only real ones.
+        const double t = mark.is_array() && !mark.empty() ? as_double(mark[0], NAN) : NAN;
+        if (std::isfinite(t)) mark_times_.push_back(t);
+    }
 
     // 8. The simulation and the collector's hold rule.
     sim_.setup(&level_);
@@ -355,9 +381,7 @@ void PlayScene::load() {
     vis_chunk_start_ = chunk_starts(level_);
     chunk_end_ = chunk_ends(level_, vis_chunk_start_);
     // 21, 22, 23.
-    const Json* hints = json_array(meta, "hints");
-    hint_list_ = hints ? *hints : Json::array();
-    hint_pass_.assign(hint_list_.size(), 0);
+    load_hints(meta);
     best_pct_ = level_id_ == LAB ? 0.0 : s.progress.level(level_id_).best_pct;
     hud_->setup(&level_, practice_);
 }
@@ -387,6 +411,50 @@ void PlayScene::load_song(const Json& meta) {
     if (!std::isfinite(bpm) || bpm <= 0.0) bpm = 120.0;
     beat_sec_ = 60.0 / bpm;
     beat_offset_ = finite_or(b, "offset", 0.0);
+    // The lens takes the song time modulo the bar: a bar of no length, or of less than a beat, has
+    // no first beat to swell on.
+    const double bar = json_double(b, "bar_beats", 4.0);
+    bar_beats_ = std::isfinite(bar) && bar >= 1.0 ? bar : 4.0;
+}
+
+void PlayScene::load_hints(const Json& meta) {
+    hint_list_.clear();
+    const Json* hints = json_array(meta, "hints");
+    int dropped = 0;
+    if (hints) {
+        for (const Json& h : *hints) {
+            const Json* tick = h.is_object() ? json_get(h, "tick") : nullptr;
+            const Json* x = h.is_object() ? json_get(h, "x") : nullptr;
+            const Json* y = h.is_object() ? json_get(h, "y") : nullptr;
+            const auto real = [](const Json* v) { return v && v->is_number() && std::isfinite(as_double(*v, NAN)); };
+            if (!real(tick) || !real(x) || !real(y)) {
+                ++dropped;
+                continue;
+            }
+            LevelHint hint;
+            hint.tick = saturate_i64(as_double(*tick, 0.0));
+            hint.x = as_double(*x, 0.0);
+            hint.y = as_double(*y, 0.0);
+            hint.kind = json_string(h, "kind", "tap");
+            // The speed indexes the run, jump and gravity tables.
+            const double spd = json_double(h, "spd", 1.0);
+            hint.spd = std::isfinite(spd) ? int(std::clamp(spd, 0.0, double(sim::Tune::SPEED_COUNT - 1))) : 1;
+            hint_list_.push_back(std::move(hint));
+        }
+    }
+    if (dropped > 0) {
+        log_warn("PlayScene: %d hints of %s dropped (not an object, or no numeric tick, x or y)", dropped,
+                 level_id_.c_str());
+    }
+    hint_pass_.assign(hint_list_.size(), 0);
+    hint_counted_.assign(hint_list_.size(), 0);
+    hint_learned_.assign(hint_list_.size(), 0);
+    const core::LevelRecord* rec = core::Services::get().progress.find_level(level_id_);
+    if (!rec) return;
+    for (size_t i = 0; i < hint_list_.size(); ++i) {
+        const Json* learned = json_get(rec->hints_learned, std::to_string(i));
+        hint_learned_[i] = learned && as_bool(*learned, false);
+    }
 }
 
 void PlayScene::load_envelope(const Json& meta) {
@@ -422,6 +490,8 @@ void PlayScene::load_lens() {
     lens_ = world_->add_child_before(below_blocks(), std::move(lens_node));
     if (copy) world_->add_child_before(floor_layer_, std::move(copy));
 }
+
+engine::Vec2 PlayScene::view_size() const { return visible_size(tree()); }
 
 engine::Node* PlayScene::below_blocks() const {
     // The plain drawing stands in for the blocks, so what goes below the blocks goes below it too.
@@ -514,7 +584,7 @@ void PlayScene::start_attempt() {
     ++attempt_;
     sim_.reset();
     if (bot_) bot_->reset();
-    const engine::Vec2 view = view_size(tree());
+    const engine::Vec2 view = visible_size(tree());
     cam_.view_w = view.x;
     cam_.view_h = view.y;
     cam_.reset(sim_);
@@ -528,10 +598,8 @@ void PlayScene::start_attempt() {
     state_ = S::READY;
     t_state_ = 0.0;
     if (announce_) log_info("PLAY_START %s", level_id_.c_str());
-    start_jumps_ = sim_.jumps;
-    start_tick_ = sim_.tick;
-    start_flips_ = sim_.flips;
-    last_cp_tick_ = -100000;
+    take_start_counts();
+    last_cp_tick_ = NO_CP_TICK;
     ground_count_ = 0;
     if (practice_) {
         practice_time_ = -0.5;
@@ -546,6 +614,12 @@ void PlayScene::start_attempt() {
         s.music.play_level(stream_, 0.0);
     }
     if (first) render_pass(0.0);
+}
+
+void PlayScene::take_start_counts() {
+    start_jumps_ = sim_.jumps;
+    start_tick_ = sim_.tick;
+    start_flips_ = sim_.flips;
 }
 
 // ---- what other parts ask -----------------------------------------------------------------------

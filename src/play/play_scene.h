@@ -2,9 +2,11 @@
 
 #include "base/color.h"
 #include "base/json.h"
+#include "base/rng.h"
 #include "core/play_scene_api.h"
 #include "engine/canvas/canvas_layer.h"
 #include "engine/geometry.h"
+#include "engine/gfx/transform_2d.h"
 #include "engine/node.h"
 #include "render/deco_layers.h"
 #include "render/interactive_layer.h"
@@ -30,7 +32,9 @@ class Game;
 }
 namespace quenlark::engine {
 class AudioStream;
+class Canvas;
 class CanvasItem;
+struct InputEvent;
 class CpuParticles;
 class MaterialRect;
 class PointLight;
@@ -68,6 +72,16 @@ struct PracticeCheckpoint {
     int64_t tick = 0;
 };
 
+/// A tutorial hint of the level's meta: where the move starts (level px, y up), at which tick, its
+/// kind ("tap", "hold", "ball", "wave" or another, which draws no arc) and the speed index it is made at.
+struct LevelHint {
+    int64_t tick = 0;
+    std::string kind = "tap";
+    double x = 0.0;
+    double y = 0.0;
+    int spd = 1;  ///< 0..4, an index of VX, JUMP and G
+};
+
 /// Where a level is played: loads the level model, builds every drawing node of the level in code,
 /// owns the simulation, the camera model, the input collector and the overlay while it lives, and
 /// runs the song-clocked fixed-step loop that turns real or scripted input into simulation ticks and
@@ -91,10 +105,37 @@ public:
     static constexpr int PREWARM_FRAMES = 4;
     /// Chunk views in the pool; a chunk needed beyond them is not drawn by the views.
     static constexpr int CHUNK_VIEWS = 6;
-    /// s from a death to the next attempt.
-    static constexpr double RESTART_S = 0.4;
-    /// s from the win to the end of a quit_on_finish run.
+    // The reset after a death, s of `t_state`. Outside practice the dim rises from DIM_FROM_S, the
+    // attempt is reset at RESET_S and the dim is gone by CLEAR_S; in practice the checkpoint is restored
+    // at DIM_FROM_S and the dim is gone by PRACTICE_CLEAR_S. Longer feels sluggish, shorter hides the
+    // death.
+    static constexpr double DIM_FROM_S = 0.3;
+    static constexpr double RESET_S = 0.4;
+    static constexpr double CLEAR_S = 0.47;
+    static constexpr double PRACTICE_CLEAR_S = 0.45;
+    /// Peak alpha of the death dim, outside practice and in practice.
+    static constexpr double DIM_ALPHA = 0.35;
+    static constexpr double PRACTICE_DIM_ALPHA = 0.3;
+    /// s the death ring and flash take to spread and fade.
+    static constexpr double DEATH_RING_S = 0.45;
+    // The win's timers, s of `t_state`.
     static constexpr double QUIT_AFTER_WIN_S = 2.0;
+    static constexpr double BENCH_AFTER_WIN_S = 1.0;
+    static constexpr double CHAIN_AFTER_WIN_S = 5.0;
+    static constexpr double RESULTS_AFTER_WIN_S = 1.2;
+    /// Beats of lead-in before the pause point when play resumes.
+    static constexpr int RESUME_BEATS = 3;
+    /// Practice checkpoints kept; the oldest goes first.
+    static constexpr size_t MAX_CHECKPOINTS = 30;
+    /// Death crosses kept in practice.
+    static constexpr size_t MAX_DEATH_MARKS = 20;
+    /// Ticks an automatic checkpoint keeps from the last one (1.5 s), and a requested one (0.25 s).
+    static constexpr int64_t AUTO_CP_TICKS = 360;
+    static constexpr int64_t REQUEST_CP_TICKS = 60;
+    /// The last checkpoint tick while there is none.
+    static constexpr int64_t NO_CP_TICK = -100000;
+    /// Outside practice, hints show in the attempts before this one.
+    static constexpr int HINT_ATTEMPTS = 5;
     /// ms a `stall_at` frame blocks.
     static constexpr int STALL_AT_MS = 1500;
     /// Ticks a route replay for the route points runs at most, as the validator's replays.
@@ -132,6 +173,9 @@ public:
     InputCollector* inp() const { return inp_; }
     /// Where sounds go: `play` of Sfx unless replaced (the tests listen here).
     std::function<void(std::string_view name)> play_sound;
+    /// Where interstitials are asked for: `show_interstitial` of Ads unless replaced. True when one shows
+    /// now; `done` runs when it closes, or after this frame's work when none shows.
+    std::function<bool(std::string_view reason, std::function<void()> done)> show_interstitial;
 
     // State, for the layers that read it and for tests.
     S state() const { return state_; }
@@ -159,6 +203,25 @@ public:
     const std::vector<int32_t>& vis_chunk_start() const { return vis_chunk_start_; }
     const std::vector<double>& chunk_end() const { return chunk_end_; }
     const render::QualityProfile& render_profile() const { return render_profile_; }
+    double song_time() const;
+    double pause_pos() const { return pause_pos_; }
+    const std::vector<PracticeCheckpoint>& checkpoints() const { return cps_; }
+    int64_t last_checkpoint_tick() const { return last_cp_tick_; }
+    int ground_count() const { return ground_count_; }
+    bool first_clear() const { return first_clear_; }
+    double death_shake() const { return death_shake_; }
+    double mirror_factor() const { return mirror_; }
+    double since_drop() const { return since_drop_; }
+    double bar_beats() const { return bar_beats_; }
+    /// The envelope's value at a song time: 0 without values, else the value at int(t × env_hz)
+    /// clamped to the list.
+    double envelope_at(double song_t) const;
+    const std::vector<LevelHint>& hints() const { return hint_list_; }
+    /// Attempts of this visit in which hint i was passed.
+    int hint_passes(size_t i) const { return i < hint_pass_.size() ? hint_pass_[i] : 0; }
+    /// The visible range of the last render pass, world x.
+    double view_left() const { return view_left_; }
+    double view_right() const { return view_right_; }
 
     // Nodes.
     engine::CanvasItem* world() const { return world_; }
@@ -169,6 +232,13 @@ public:
     render::WorldOverlay* overlay() const { return overlay_; }
     ui::Hud* hud() const { return hud_; }
     engine::CanvasItem* fx_root() const { return fx_root_; }
+    engine::MaterialRect* dim() const { return dim_; }
+    render::ScreenFx* screen_fx() const { return screen_fx_; }
+    render::WorldBackdrop* backdrop() const { return backdrop_; }
+    render::DeathFx* death_fx() const { return death_fx_; }
+    engine::CpuParticles* win_burst() const { return win_burst_; }
+    engine::CanvasItem* hitboxes() const { return hitboxes_; }
+    engine::CanvasItem* speed_lines() const { return speed_lines_; }
     const std::array<render::ChunkView*, CHUNK_VIEWS>& chunk_views() const { return chunk_views_; }
     /// The emitters of a burst kind.
     const std::array<engine::CpuParticles*, POOL_EMITTERS>& pool(Burst kind) const {
@@ -179,6 +249,7 @@ protected:
     void enter_tree() override;
     void exit_tree() override;
     void process(double dt) override;
+    bool unhandled_input(const engine::InputEvent& event) override;
 
 private:
     void build_tree();
@@ -186,6 +257,8 @@ private:
     void load_song(const Json& meta);
     void load_envelope(const Json& meta);
     void load_lens();
+    void load_hints(const Json& meta);
+    void connect_requests();
     void make_pools_and_effects();
     void start_prewarm();
     void end_prewarm();
@@ -199,8 +272,40 @@ private:
     void burst(Burst kind, engine::Vec2 at);
     void sound(std::string_view name);
     void render_pass(double a);
+    void feed_figures(double a);
+    engine::Vec2 view_size() const;
+    void update_hints(double tau);
+    void draw_hitboxes(engine::Canvas& canvas) const;
+    void draw_speed_lines(engine::Canvas& canvas) const;
+    engine::Vec2 screen_point(engine::Vec2 world_point) const;
+    engine::Vec2 player_point(double a) const;
+
+    // The attempt cycle.
     void start_dying();
+    void step_death_fx();
+    void dying_step();
+    void reset_after_death();
+    void respawn_in_practice();
     void start_won();
+    /// The win's timers; true when one of them ends the frame.
+    bool won_step();
+    void stop_for_good();
+    void set_dim(double alpha);
+    void auto_checkpoint();
+    bool hazard_ahead(double d) const;
+    void place_checkpoint(bool requested);
+    void remove_checkpoint();
+    void pause();
+    void resume();
+    void restart();
+    /// Back, or the `pause` action: resumes, leaves a won level, else pauses.
+    void back();
+    void on_app_paused();
+    void leave();
+    void next();
+    void toggle_practice();
+    std::vector<int> coin_slots() const;
+    void take_start_counts();
 
     // Level and simulation.
     sim::LevelData level_;
@@ -258,8 +363,18 @@ private:
     int64_t frame_stamp_us_ = 0;
     int32_t decoy_group_ = -1;
     double debug_lens_ = -1.0;
-    Json hint_list_ = Json::array();
+    std::vector<LevelHint> hint_list_;
     std::vector<int> hint_pass_;
+    std::vector<int> hint_counted_;  // the attempt in which each hint was last counted
+    std::vector<char> hint_learned_;
+    std::vector<double> mark_times_;  // level time of each phase mark
+    double bar_beats_ = 4.0;
+    double view_left_ = 0.0, view_right_ = 1280.0;
+    double render_a_ = 0.0;  // the interpolation of the last render pass, for the drawers
+    std::vector<int> needed_;
+    Rng shake_rng_{0x5eed};  // cosmetic: never a gameplay stream
+    engine::Vec2 death_at_;
+    bool stopped_ = false;
     bool ring_pending_ = false;
     std::optional<double> stall_at_;
     bool stall_done_ = false;

@@ -22,6 +22,14 @@ public:
     void hide();
 
     const core::DeathStyle style;
+
+    // What the effects were last given, for the play scene's tests.
+    int bursts = 0;
+    engine::Vec2 burst_at;
+    double k = 1.0;  ///< the ring and flash step; 1 while hidden
+    engine::Vec2 at;
+    Color ring_color;
+    Color flash_tint;
 };
 
 }  // namespace quenlark::render

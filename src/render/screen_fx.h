@@ -17,6 +17,13 @@ public:
     void chroma_hit();
     /// Once a frame: the frame time, the song time and the effects the level's triggers run now.
     void update(double dt, double time, const sim::TriggerTrack::ScreenFxState& triggered);
+
+    // What the effects were last given, for the play scene's tests.
+    int shockwaves = 0;
+    engine::Vec2 shock_point;
+    double shock_k = 0.0;
+    int chroma_hits = 0;
+    double time = 0.0;
 };
 
 }  // namespace quenlark::render

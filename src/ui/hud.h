@@ -50,8 +50,36 @@ public:
     engine::Rect2 pause_rect() const;
     void toast(const std::string& text, std::string_view sound = "");
 
+    /// What show_results was last given.
+    struct Results {
+        int attempts = 0;
+        int64_t jumps = 0;
+        double seconds = 0.0;
+        bool practice = false;
+        bool first_clear = false;
+        std::vector<int> coins;
+    };
+
+    // What the overlay was last told, for the play scene's tests.
+    double shown_pct() const { return pct_; }
+    double shown_best() const { return best_; }
+    int shown_attempt() const { return attempt_; }
+    bool death_visible() const { return death_visible_; }
+    bool new_best_visible() const { return death_visible_ && new_best_; }
+    bool pause_visible() const { return pause_visible_; }
+    bool countdown_running() const { return countdown_running_; }
+    const Results& last_results() const { return results_; }
+
 private:
     bool results_visible_ = false;
+    double pct_ = 0.0;
+    double best_ = 0.0;
+    int attempt_ = 0;
+    bool death_visible_ = false;
+    bool new_best_ = false;
+    bool pause_visible_ = false;
+    bool countdown_running_ = false;
+    Results results_;
 };
 
 }  // namespace quenlark::ui

@@ -208,6 +208,7 @@ TEST_F(PlayLoop, EventsSoundAndReachTheViewsOfThePlayerAndItsTwin) {
         "sfx_portal_mode_cube",  // and its teleport
         "sfx_pad",
         "sfx_orb_gravity",
+        "sfx_finish_l1",  // the win
     };
     EXPECT_EQ(sounds_, expected);  // the twin's events are silent
     const LevelData& lv = scene().level();
