@@ -212,11 +212,16 @@ void PlayScene::auto_checkpoint() {
 }
 
 bool PlayScene::hazard_ahead(double d) const {
+    // The level's objects, not the simulation's object window: the window reaches only
+    // WINDOW_MARGIN (96 px) ahead of the centre, short of the 32 + 96 and 32 + 128 px asked here, so
+    // a checkpoint could land just before a spike. Objects are sorted by their left edge.
     const double from = sim_.x - 32.0, to = sim_.x + 32.0 + d;
-    for (int32_t i : sim_.win().idx) {
-        if (i < 0 || i >= level_.count() || level_.kind[size_t(i)] != LevelData::K::HAZARD) continue;
-        const double x0 = level_.x0[size_t(i)];
-        if (x0 > from && x0 < to) return true;
+    const std::vector<double>& x0 = level_.x0;
+    const size_t n = std::min(x0.size(), level_.kind.size());
+    for (auto it = std::upper_bound(x0.begin(), x0.begin() + ptrdiff_t(n), from); it != x0.begin() + ptrdiff_t(n);
+         ++it) {
+        if (!(*it < to)) break;
+        if (level_.kind[size_t(it - x0.begin())] == LevelData::K::HAZARD) return true;
     }
     return false;
 }

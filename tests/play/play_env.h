@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,15 +36,20 @@ protected:
     };
 
     /// Services for these options (the song clock follows the frames), a scratch resource tree with
-    /// the game's shaders, and the tree's frame clock started.
-    void boot(std::vector<std::string> args = {}) {
+    /// the game's shaders and the given catalogue (none when empty), and the tree's frame clock
+    /// started. With `headless` false the frames are drawn with OpenGL where a display exists.
+    void boot(std::vector<std::string> args = {}, const Json& catalog = Json(), bool headless = true) {
         args.push_back("--virtual");
         res_ = use_res();
+        sounds_.clear();
+        ads_.clear();
+        ad_shows_ = false;
         sounds_.reserve(256);  // the recording itself allocates nothing while a level plays
         std::filesystem::copy(
             std::filesystem::path(QL_SOURCE_DIR) / "res/shaders", res_ / "shaders",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        start(std::move(args));
+        if (!catalog.is_null()) put(res_ / "levels/catalog.json", catalog.dump());
+        start(std::move(args), headless);
         services().music.clock().set_source(&clock_);
         tree().start_clock(clock_.us);
     }
@@ -68,6 +74,15 @@ protected:
         pending_ = std::make_unique<play::PlayScene>();
         scene_ = pending_.get();
         scene_->play_sound = [this](std::string_view name) { sounds_.emplace_back(name); };
+        scene_->show_interstitial = [this](std::string_view reason, std::function<void()> done) {
+            ads_.emplace_back(reason);
+            if (ad_shows_) {
+                ad_close_ = std::move(done);  // the test closes it
+                return true;
+            }
+            tree().call_deferred(nullptr, std::move(done));  // as the desktop's: after the frame's work
+            return false;
+        };
         clock_.us += 16'667;
         tree().begin_frame(clock_.us);
         tree().call_deferred(nullptr, [this] { tree().change_scene(std::move(pending_)); });
@@ -106,6 +121,10 @@ protected:
     play::PlayScene* scene_ = nullptr;
     std::unique_ptr<play::PlayScene> pending_;
     std::vector<std::string> sounds_;
+    /// The interstitials asked for; with ad_shows_ each shows until the test calls ad_close_.
+    std::vector<std::string> ads_;
+    bool ad_shows_ = false;
+    std::function<void()> ad_close_;
 };
 
 }  // namespace quenlark::test

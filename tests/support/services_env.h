@@ -48,15 +48,18 @@ protected:
         set_res_root(res_before_);
     }
 
-    /// Builds the services for a command line (without the program name).
-    core::Services& start(std::vector<std::string> args) {
+    /// Builds the services for a command line (without the program name); with `headless` false on a
+    /// hidden window drawn with OpenGL where a display exists.
+    core::Services& start(std::vector<std::string> args, bool headless = true) {
         core::PlatformFacts f;
         f.features = {"linux", "pc"};
         f.user_args = std::move(args);
-        f.headless_display = true;
+        f.headless_display = headless;
         core::PlatformFacts::set(f);
         engine::AppConfig config;
-        config.headless = true;
+        config.headless = headless;
+        config.window.hidden = true;
+        config.window.vsync = false;
         Result<std::unique_ptr<engine::App>> app = engine::App::create(config);
         EXPECT_TRUE(app.ok) << app.error;
         services_ = std::make_unique<core::Services>(std::move(app.value), nullptr);

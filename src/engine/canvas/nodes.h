@@ -47,6 +47,7 @@ public:
     void set_size(Vec2 size);
     void set_color(const Color& color);
     Vec2 size() const { return size_; }
+    const Color& color() const { return color_; }
 
 protected:
     void draw(Canvas& canvas) override;
