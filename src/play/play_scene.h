@@ -235,6 +235,7 @@ public:
     engine::MaterialRect* dim() const { return dim_; }
     render::ScreenFx* screen_fx() const { return screen_fx_; }
     render::WorldBackdrop* backdrop() const { return backdrop_; }
+    render::BlackHoleLens* lens() const { return lens_; }
     render::DeathFx* death_fx() const { return death_fx_; }
     engine::CpuParticles* win_burst() const { return win_burst_; }
     engine::CanvasItem* hitboxes() const { return hitboxes_; }

@@ -33,7 +33,10 @@ BlackHoleLens::~BlackHoleLens() = default;
 
 void BlackHoleLens::setup(std::string_view world_id) { holes_ = holes_of(world_id); }
 
-void BlackHoleLens::update(double, double, const WorldBackdrop*, engine::Vec2) {}
+void BlackHoleLens::update(double k, double bar_pulse, const WorldBackdrop*, engine::Vec2) {
+    strength = k;
+    pulse = bar_pulse;
+}
 
 std::unique_ptr<engine::ScreenCopy> BlackHoleLens::take_floor_copy() { return std::move(floor_copy_owned_); }
 

@@ -72,6 +72,9 @@ public:
 
     /// The floor reflects, so the floor copy matters.
     bool floor_reflect = false;
+    /// What the last update was given.
+    double strength = 0.0;
+    double pulse = 1.0;
 
 private:
     std::unique_ptr<engine::ScreenCopy> floor_copy_owned_;
