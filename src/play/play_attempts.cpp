@@ -104,10 +104,7 @@ void PlayScene::dying_step() {
             set_dim((1.0 - (t - DIM_FROM_S) / (PRACTICE_CLEAR_S - DIM_FROM_S)) * PRACTICE_DIM_ALPHA);
             return;
         }
-        set_dim(0.0);
-        hud_->hide_death();
-        state_ = S::READY;
-        t_state_ = 0.0;
+        end_death();
         return;  // the practice loop has played on
     }
 
@@ -129,15 +126,19 @@ void PlayScene::dying_step() {
         set_dim((1.0 - (t - RESET_S) / (CLEAR_S - RESET_S)) * DIM_ALPHA);
         return;
     }
-    set_dim(0.0);
-    hud_->hide_death();
-    state_ = S::READY;
-    t_state_ = 0.0;
+    end_death();
     core::Services::get().music.play_level(stream_, 0.0);
     if (ad_pause_) {
         ad_pause_ = false;
         pause();
     }
+}
+
+void PlayScene::end_death() {
+    set_dim(0.0);
+    hud_->hide_death();
+    state_ = S::READY;
+    t_state_ = 0.0;
 }
 
 void PlayScene::reset_after_death() {

@@ -286,6 +286,8 @@ private:
     void step_death_fx();
     void dying_step();
     void reset_after_death();
+    /// The dim gone and the death panel hidden: the next attempt waits for its start.
+    void end_death();
     void respawn_in_practice();
     void start_won();
     /// The win's timers; true when one of them ends the frame.
