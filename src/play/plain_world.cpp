@@ -194,9 +194,9 @@ void PlainWorld::update() {
     if (!built_) build_shapes();
     const LevelData& lv = scene_.level();
     const sim::Sim& s = scene_.sim();
-    const sim::CameraModel& cam = scene_.camera();
-    const engine::CanvasItem* world = scene_.world();
-    const double left = world ? -double(world->position.x) : cam.left;
+    // The visible range of the render pass: the camera turned, zoomed or shifted shows more of the level.
+    const double left = scene_.view_left();
+    const double width = std::max(0.0, scene_.view_right() - left);
     const double tau = double(s.tick) / double(sim::Tune::TICK_HZ);
 
     // The level's colours at the last tick: the line colour tints the solids, the background fills.
@@ -217,7 +217,7 @@ void PlainWorld::update() {
     if (moved) {
         key_ = key;
         span_left_ = double(key) * PlayScene::CHUNK - MARGIN;
-        span_right_ = double(key + 1) * PlayScene::CHUNK + cam.view_w + MARGIN;
+        span_right_ = double(key + 1) * PlayScene::CHUNK + width + MARGIN;
         const auto first = std::lower_bound(shapes_.begin(), shapes_.end(), span_left_ - max_width_,
                                             [](const Shape& sh, double x) { return sh.x0 < x; });
         const auto last =
