@@ -22,6 +22,9 @@ class PlayShots : public PlayTest {
 protected:
     /// Boots on a hidden OpenGL window; false (and the test skips) without one.
     bool boot_gl(std::vector<std::string> args = {}) {
+        engine::AppConfig probe;
+        probe.window.hidden = true;
+        if (!engine::App::create(probe).ok) return false;  // no display
         boot(std::move(args), Json(), false);
         return renderer().has_gpu();
     }
