@@ -1,7 +1,8 @@
 // The play scene on the long level (long_level.h): entering it (building its nodes and loading the
-// level), and one 60 Hz autoplay frame, the scene tree's work and the canvas frame built into the null
-// backend. Under a display (Xvfb) BM_PlayFrameGl draws the same frames with OpenGL and reports the draw
-// calls of a frame.
+// level), and one 60 Hz autoplay frame, the scene tree's work with the whole render feed and the canvas
+// frame built into the null backend; BM_PlayFrame64Ticks the same for a frame that catches up 64 ticks
+// (a benchmark run, which has no stall guard). Under a display (Xvfb) BM_PlayFrameGl draws the 60 Hz
+// frames with OpenGL and reports the draw calls of a frame.
 
 #include "play/play_scene.h"
 #include "core/platform_facts.h"
@@ -66,6 +67,21 @@ struct Game {
         tree().change_scene(std::make_unique<PlayScene>());
         services->app->step();
     }
+    /// One frame of dt seconds on the tree's own clock, built into the renderer as the application's
+    /// step builds it.
+    void frame(double dt) {
+        engine::SceneTree& t = tree();
+        t.begin_frame(t.frame_time_us() + int64_t(dt * 1e6));
+        t.process_frame();
+        engine::FrameInfo info;
+        info.frame = t.frame();
+        info.dt = t.frame_dt();
+        info.drawable_size = services->app->window().drawable_size();
+        info.window_size = services->app->window().size();
+        info.has_gpu = false;
+        renderer->render(t, info);
+        t.finish_draw();
+    }
     /// A scene that is no longer running restarts the level, so every measured frame plays.
     void keep_playing() {
         PlayScene* s = scene();
@@ -94,13 +110,15 @@ BENCHMARK(BM_EnterPlayScene)->Unit(benchmark::kMillisecond);
 void play_frames(benchmark::State& state, Game& game) {
     game.enter();
     for (int i = 0; i < 60; ++i) game.services->app->step();  // the prewarm over, the level running
+    int ticks = 0;
     for (auto _ : state) {
         game.services->app->step();
         state.PauseTiming();
+        ticks = game.services->perf.ticks_frame;  // before a restart's first frame zeroes it
         game.keep_playing();
         state.ResumeTiming();
     }
-    state.counters["ticks_frame"] = double(game.services->perf.ticks_frame);
+    state.counters["ticks_frame"] = double(ticks);
     state.counters["draw_calls"] = double(game.renderer->backend().last_draw_calls());
     state.counters["nodes"] = double(game.tree().node_count());
 }
@@ -114,6 +132,28 @@ void BM_PlayFrame(benchmark::State& state) {
     play_frames(state, game);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFrame64Ticks(benchmark::State& state) {
+    Game game(true);
+    if (!game.services) {
+        state.SkipWithError("no application");
+        return;
+    }
+    game.services->perf.bench = true;  // no stall guard: a long frame runs its ticks
+    game.enter();
+    constexpr double DT = 64.0 / 240.0;
+    for (int i = 0; i < 6; ++i) game.frame(DT);
+    int ticks = 0;
+    for (auto _ : state) {
+        game.frame(DT);
+        state.PauseTiming();
+        ticks = game.services->perf.ticks_frame;
+        game.keep_playing();
+        state.ResumeTiming();
+    }
+    state.counters["ticks_frame"] = double(ticks);
+}
+BENCHMARK(BM_PlayFrame64Ticks)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayFrameGl(benchmark::State& state) {
     Game game(false);
