@@ -35,6 +35,13 @@ bool FakeHttpClient::answer(const HttpResponse& response) {
     return true;
 }
 
+bool FakeHttpClient::answer_at(size_t index, int status, std::string body) {
+    if (index >= pending_.size()) return false;
+    answered_.emplace_back(std::move(pending_[index]), HttpResponse{status, std::move(body), ""});
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
 void FakeHttpClient::poll() {
     // A completion may post or cancel: run the ones answered so far, each taken off the list first.
     size_t n = answered_.size();

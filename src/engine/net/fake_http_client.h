@@ -28,6 +28,8 @@ public:
     /// Answers the oldest pending request; its completion runs at the next poll(). False when none.
     bool answer(int status, std::string body, std::string error = "");
     bool answer(const HttpResponse& response);
+    /// Answers the pending request at that index (0 is the oldest), so answers can come out of order.
+    bool answer_at(size_t index, int status, std::string body);
 
 private:
     std::deque<Pending> pending_;
