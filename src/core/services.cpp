@@ -2,7 +2,9 @@
 
 #include "base/assert.h"
 #include "core/locale/l.h"
+#include "core/web_host.h"
 #include "engine/audio/audio_device.h"
+#include "engine/files/user_dir.h"
 
 namespace quenlark::core {
 namespace {
@@ -26,12 +28,16 @@ Services::Services(std::unique_ptr<engine::App> application, std::unique_ptr<eng
       music(*music_home_),
       sfx(music, settings),
       perf(game),
-      ads(game) {
+      ads(game),
+      secrets(engine::UserDir::root()),
+      cloud(Cloud::Links{progress, game.cli, app->tree(), game.app_paused, app->http(), secrets, engine::UserDir::root(),
+                         WebHost::is_web(), Cloud::configured_url(), {}}) {
     QL_ASSERT(g_services == nullptr);
     g_services = this;
     L::set_sources({&game.cli, &settings, &game.catalog});
     app->tree().root()->add_child(std::move(music_home_));
     progress.start();
+    cloud.start();
 }
 
 Services::~Services() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ads.h"
+#include "core/cloud.h"
 #include "core/game.h"
 #include "core/music.h"
 #include "core/perf.h"
@@ -9,6 +10,7 @@
 #include "core/sfx.h"
 #include "engine/app.h"
 #include "engine/audio/audio_device.h"
+#include "engine/secrets/secret_store.h"
 
 #include <memory>
 
@@ -39,6 +41,9 @@ public:
     Sfx sfx;
     Perf perf;
     Ads ads;
+    /// The cloud key's store: the desktop's secret service, else owner-only files; opened on first use.
+    engine::LazySecretStore secrets;
+    Cloud cloud;
 
     /// Valid from construction to destruction; one instance at a time.
     static Services& get();

@@ -97,6 +97,11 @@ bool service_answers() {
 }  // namespace
 #endif
 
+SecretStore& LazySecretStore::store() {
+    if (!store_) store_ = make_secret_store(folder_);
+    return *store_;
+}
+
 std::unique_ptr<SecretStore> make_secret_store(const std::filesystem::path& user_folder) {
 #ifdef QL_HAVE_LIBSECRET
     if (service_answers()) {

@@ -55,6 +55,23 @@ public:
     std::map<std::string, std::string, std::less<>> entries;
 };
 
+/// make_secret_store on first use, so that a run that never needs a secret never asks a service.
+class LazySecretStore final : public SecretStore {
+public:
+    explicit LazySecretStore(std::filesystem::path user_folder) : folder_(std::move(user_folder)) {}
+
+    std::optional<std::string> get(std::string_view name) override { return store().get(name); }
+    bool put(std::string_view name, std::string_view secret) override { return store().put(name, secret); }
+    bool remove(std::string_view name) override { return store().remove(name); }
+    const char* kind() const override { return store_ ? store_->kind() : "unopened"; }
+
+private:
+    SecretStore& store();
+
+    std::filesystem::path folder_;
+    std::unique_ptr<SecretStore> store_;
+};
+
 /// The desktop's secret service through libsecret when one answers within SERVICE_DEADLINE_MS
 /// (each call runs on a worker thread with that deadline, so a hung service never hangs the game),
 /// else a FileSecretStore in `<user_folder>/secrets`.
