@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The game, pointed at our server by the two lines scripts/sync-server prints, gets an account:
+# cloud.json holds an id and a code, and no key.
+# Usage: game_syncs.sh GAME_BINARY
+set -euo pipefail
+game="$1"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+user=$(mktemp -d)
+out=$(mktemp)
+cleanup() {
+  [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$user" "$out"
+}
+trap cleanup EXIT
+"$here/scripts/sync-server" --listen 127.0.0.1:0 >"$out" 2>/dev/null &
+server_pid=$!
+for _ in $(seq 1 300); do
+  [ "$(grep -c '^export ' "$out")" = "2" ] && break
+  sleep 0.1
+done
+eval "$(grep '^export ' "$out")"
+export QUENLARK_USER_DIR="$user"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# Long enough for the first sync (2.5 s after start) and its answer; then the game is stopped.
+timeout -s TERM 12 "$game" >"$user/game.log" 2>&1 || true
+if ! python3 - "$user/cloud.json" <<'PY'
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert set(state) == {"id", "code"}, state.keys()
+assert len(state["code"]) == 8 and state["id"]
+PY
+then
+  echo "game_syncs: cloud.json is missing or incomplete" >&2
+  cat "$user/game.log" >&2
+  exit 1
+fi
+echo "game_syncs: cloud.json holds an id and a code"
