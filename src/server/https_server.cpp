@@ -7,6 +7,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -43,6 +44,7 @@ struct Shared {
     SyncService& service;
     RateLimiter& limiter;
     ssl::context tls{ssl::context::tls_server};
+    std::unique_ptr<net::thread_pool> handlers;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -104,7 +106,13 @@ private:
         r.body = std::move(req.body());
         r.origin = std::string(req[http::field::origin]);
         r.peer = peer_;
-        respond(shared_.service.handle(r), route_name(target_));
+        // The answer is made on the handler pool and sent from this connection's strand.
+        net::post(*shared_.handlers, [self = shared_from_this(), r = std::move(r)] {
+            ServiceResponse answer = self->shared_.service.handle(r);
+            net::post(self->stream_.get_executor(), [self, answer = std::move(answer)] {
+                self->respond(answer, route_name(self->target_));
+            });
+        });
     }
 
     void respond(const ServiceResponse& answer, const char* route) {
@@ -146,7 +154,7 @@ private:
 
 struct HttpsServer::Impl {
     Impl(ServerConfig config, SyncService& service, RateLimiter& limiter)
-        : shared{std::move(config), service, limiter}, acceptor(ioc) {}
+        : shared{std::move(config), service, limiter, ssl::context{ssl::context::tls_server}, nullptr}, acceptor(ioc) {}
 
     void accept() {
         acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
@@ -171,9 +179,16 @@ struct HttpsServer::Impl {
 };
 
 HttpsServer::HttpsServer(ServerConfig config, SyncService& service, RateLimiter& limiter)
-    : impl_(std::make_unique<Impl>(std::move(config), service, limiter)) {}
+    : impl_(std::make_unique<Impl>(std::move(config), service, limiter)) {
+    const ServerConfig& c = impl_->shared.config;
+    const int io = c.threads > 0 ? c.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    impl_->shared.handlers = std::make_unique<net::thread_pool>(static_cast<size_t>(c.db_threads > 0 ? c.db_threads : 2 * io));
+}
 
-HttpsServer::~HttpsServer() { stop(); }
+HttpsServer::~HttpsServer() {
+    stop();
+    impl_->shared.handlers->join();
+}
 
 Status HttpsServer::start() {
     const ServerConfig& c = impl_->shared.config;

@@ -18,11 +18,15 @@ struct ServerConfig {
     std::string key_file;                   ///< PEM private key
     std::string web_origin;                 ///< the one Origin that gets Access-Control-Allow-Origin
     int threads = 0;                        ///< I/O threads; 0 for one per processor
+    /// Threads that wait on the database, so that I/O threads never do; 0 for twice the I/O threads.
+    int db_threads = 0;
     Limits limits;
 };
 
 /// The sync protocol over HTTPS (TLS 1.2 and later) on Boost.Beast: asynchronous I/O on a few
 /// threads, no thread per client, one deadline for each whole request, one request per connection.
+/// Requests are handled on a separate pool, whose threads may wait on the database (a commit syncs
+/// the disk) while the I/O threads go on with handshakes and transfers.
 class HttpsServer {
 public:
     HttpsServer(ServerConfig config, SyncService& service, RateLimiter& limiter);

@@ -59,6 +59,8 @@ public:
     }
     std::string_view for_update() const override { return " FOR UPDATE"; }
     const char* kind() const override { return "postgresql"; }
+    bool in_transaction() const override { return PQtransactionStatus(conn_) == PQTRANS_INTRANS; }
+    bool batches_commits() const override { return false; }
 
 private:
     PGconn* conn_;

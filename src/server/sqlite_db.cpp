@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -21,9 +25,24 @@ std::string error_of(int code) {
     }
 }
 
+/// One lock per database file for the writers of this process. SQLite lets one writer in at a time
+/// anyway; waiting here is first come first served and wakes at once, where SQLite's busy handler
+/// polls with sleeps of up to 100 ms.
+std::shared_ptr<std::mutex> writer_lock(const std::string& path) {
+    static std::mutex registry_mutex;
+    static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+    std::lock_guard lock(registry_mutex);
+    std::shared_ptr<std::mutex> m = registry[path].lock();
+    if (!m) {
+        m = std::make_shared<std::mutex>();
+        registry[path] = m;
+    }
+    return m;
+}
+
 class SqliteDb final : public Db {
 public:
-    explicit SqliteDb(sqlite3* db) : db_(db) {}
+    SqliteDb(sqlite3* db, std::shared_ptr<std::mutex> writers) : db_(db), writers_(std::move(writers)) {}
     ~SqliteDb() override {
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
         sqlite3_close(db_);
@@ -73,13 +92,25 @@ public:
         return out;
     }
 
-    bool begin_write() override { return run("BEGIN IMMEDIATE", {}).ok; }
-    bool commit() override { return run("COMMIT", {}).ok; }
+    bool begin_write() override {
+        writing_ = std::unique_lock(*writers_);
+        if (run("BEGIN IMMEDIATE", {}).ok) return true;
+        writing_ = {};
+        return false;
+    }
+    bool commit() override {
+        const bool ok = run("COMMIT", {}).ok;
+        if (ok) writing_ = {};
+        return ok;  // a failed commit is rolled back by the caller, which lets go of the lock
+    }
     void rollback() override {
         if (!sqlite3_get_autocommit(db_)) (void)run("ROLLBACK", {});
+        if (writing_.owns_lock()) writing_ = {};
     }
     std::string_view for_update() const override { return ""; }
     const char* kind() const override { return "sqlite"; }
+    bool in_transaction() const override { return !sqlite3_get_autocommit(db_); }
+    bool batches_commits() const override { return true; }
 
 private:
     sqlite3_stmt* prepared(std::string_view sql, std::string& error) {
@@ -96,6 +127,8 @@ private:
     }
 
     sqlite3* db_;
+    std::shared_ptr<std::mutex> writers_;
+    std::unique_lock<std::mutex> writing_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
@@ -119,7 +152,9 @@ std::unique_ptr<Db> open_sqlite(const std::string& path, std::string& error) {
         sqlite3_close(db);
         return nullptr;
     }
-    auto out = std::make_unique<SqliteDb>(db);
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+    auto out = std::make_unique<SqliteDb>(db, writer_lock(ec ? path : canonical.string()));
     // WAL lets readers run beside the one writer; FULL syncs every commit, so a 200 leaves only once
     // what it reports is on the disk.
     for (const char* pragma : {"PRAGMA busy_timeout = 10000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",

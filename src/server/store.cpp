@@ -108,6 +108,7 @@ private:
 
 Store::Store(std::vector<std::unique_ptr<Db>> pool) : pool_(std::move(pool)) {
     for (auto& db : pool_) free_.push_back(db.get());
+    batched_ = !pool_.empty() && pool_.front()->batches_commits();
 }
 
 Store::~Store() = default;
@@ -153,31 +154,90 @@ Result<std::unique_ptr<Store>> Store::open(const std::string& url, int connectio
     return R::success(std::make_unique<Store>(std::move(pool)));
 }
 
+StoreOutcome Store::write(const std::function<StoreOutcome(Db&)>& body) {
+    if (!batched_) {
+        Lease lease(*this);
+        Db& db = *lease;
+        if (!db.begin_write()) return status_only(StoreStatus::UNAVAILABLE);
+        StoreOutcome out = body(db);
+        if (out.status != StoreStatus::OK) {
+            db.rollback();
+            return out;
+        }
+        if (!db.commit()) {
+            db.rollback();
+            return status_only(StoreStatus::UNAVAILABLE);
+        }
+        return out;
+    }
+    auto job = std::make_shared<Job>();
+    job->body = &body;
+    std::unique_lock lock(batch_mutex_);
+    queue_.push_back(job);
+    while (!job->done) {
+        if (!leading_) {
+            leading_ = true;
+            lead(lock);
+            leading_ = false;
+            batch_cv_.notify_all();
+        } else {
+            batch_cv_.wait(lock, [&] { return job->done || !leading_; });
+        }
+    }
+    return std::move(job->out);
+}
+
+void Store::lead(std::unique_lock<std::mutex>& lock) {
+    // One batch, the leader's own job in it; a waiting writer leads the next, so no leader is held
+    // back answering others while its own answer waits.
+    {
+        std::vector<std::shared_ptr<Job>> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        {
+            Lease lease(*this);
+            Db& db = *lease;
+            bool open = db.begin_write();
+            for (const std::shared_ptr<Job>& job : batch) {
+                if (!open) {
+                    job->out = status_only(StoreStatus::UNAVAILABLE);
+                    continue;
+                }
+                // Each request in a savepoint of its own: one that fails leaves the others' writes.
+                open = db.run("SAVEPOINT request").ok;
+                job->out = open ? (*job->body)(db) : status_only(StoreStatus::UNAVAILABLE);
+                if (open && job->out.status != StoreStatus::OK) (void)db.run("ROLLBACK TO request");
+                open = open && db.in_transaction() && db.run("RELEASE request").ok;
+            }
+            // One commit, one sync to the disk, for the whole batch; if it fails, none of it is there.
+            if (!open || !db.commit()) {
+                db.rollback();
+                for (const std::shared_ptr<Job>& job : batch) {
+                    if (job->out.status == StoreStatus::OK) job->out = status_only(StoreStatus::UNAVAILABLE);
+                }
+            }
+        }
+        lock.lock();
+        for (const std::shared_ptr<Job>& job : batch) job->done = true;
+        batch_cv_.notify_all();
+    }
+}
+
 StoreOutcome Store::create(const Account& account, const std::string& key_hash, int64_t now_s) {
-    Lease lease(*this);
-    Db& db = *lease;
-    if (!db.begin_write()) return status_only(StoreStatus::UNAVAILABLE);
-    const SqlResult inserted =
-        db.run(SQL_INSERT_ACCOUNT, {account.id, account.code, sync::digest_text(account.data),
-                                    int64_t{account.web_last ? 1 : 0}, now_s});
-    if (!inserted.ok) {
-        db.rollback();
-        return status_only(StoreStatus::UNAVAILABLE);
-    }
-    if (inserted.affected == 0) {
-        db.rollback();
-        return status_only(StoreStatus::TAKEN);
-    }
-    if (!db.run(SQL_INSERT_KEY, {key_hash, account.id, now_s}).ok || !db.commit()) {
-        db.rollback();
-        return status_only(StoreStatus::UNAVAILABLE);
-    }
-    StoreOutcome out;
-    out.status = StoreStatus::OK;
-    out.account = account;
-    out.account.data = sync::canonical(account.data);
-    out.wrote = true;
-    return out;
+    return write([&](Db& db) {
+        const SqlResult inserted =
+            db.run(SQL_INSERT_ACCOUNT, {account.id, account.code, sync::digest_text(account.data),
+                                        int64_t{account.web_last ? 1 : 0}, now_s});
+        if (!inserted.ok) return status_only(StoreStatus::UNAVAILABLE);
+        if (inserted.affected == 0) return status_only(StoreStatus::TAKEN);
+        if (!db.run(SQL_INSERT_KEY, {key_hash, account.id, now_s}).ok) return status_only(StoreStatus::UNAVAILABLE);
+        StoreOutcome out;
+        out.status = StoreStatus::OK;
+        out.account = account;
+        out.account.data = sync::canonical(account.data);
+        out.wrote = true;
+        return out;
+    });
 }
 
 StoreOutcome Store::joined_write(Db& db, Account account, const sync::CloudSnapshot& data, bool web, bool clears_web,
@@ -202,48 +262,35 @@ StoreOutcome Store::joined_write(Db& db, Account account, const sync::CloudSnaps
 
 StoreOutcome Store::sync(const std::string& id, const std::string& key_hash, const sync::CloudSnapshot& data, bool web,
                          int64_t now_s) {
-    Lease lease(*this);
-    Db& db = *lease;
-    if (!db.begin_write()) return status_only(StoreStatus::UNAVAILABLE);
-    const auto fail = [&](StoreStatus s) {
-        db.rollback();
-        return status_only(s);
-    };
-    const SqlResult found = db.run(std::string(SQL_ACCOUNT_BY_ID) + std::string(db.for_update()), {id});
-    if (!found.ok) return fail(StoreStatus::UNAVAILABLE);
-    const std::optional<Account> account = found.rows.empty() ? std::nullopt : account_of(found.rows[0]);
-    if (!account) return fail(StoreStatus::NOT_FOUND);
-    const SqlResult keys = db.run(SQL_KEYS, {id});
-    if (!keys.ok) return fail(StoreStatus::UNAVAILABLE);
-    bool match = false;
-    for (const auto& row : keys.rows) match = same_hash(row[0], key_hash) || match;  // no early exit
-    if (!match) return fail(StoreStatus::NOT_FOUND);
-    StoreOutcome out = joined_write(db, *account, data, web, true, now_s);
-    if (out.status != StoreStatus::OK) return fail(out.status);
-    if (!db.commit()) return fail(StoreStatus::UNAVAILABLE);
-    return out;
+    return write([&](Db& db) {
+        const SqlResult found = db.run(std::string(SQL_ACCOUNT_BY_ID) + std::string(db.for_update()), {id});
+        if (!found.ok) return status_only(StoreStatus::UNAVAILABLE);
+        const std::optional<Account> account = found.rows.empty() ? std::nullopt : account_of(found.rows[0]);
+        if (!account) return status_only(StoreStatus::NOT_FOUND);
+        const SqlResult keys = db.run(SQL_KEYS, {id});
+        if (!keys.ok) return status_only(StoreStatus::UNAVAILABLE);
+        bool match = false;
+        for (const auto& row : keys.rows) match = same_hash(row[0], key_hash) || match;  // no early exit
+        if (!match) return status_only(StoreStatus::NOT_FOUND);
+        return joined_write(db, *account, data, web, true, now_s);
+    });
 }
 
 StoreOutcome Store::join(const std::string& code, const std::string& new_key_hash, const sync::CloudSnapshot& data,
                          bool web, int64_t now_s) {
-    Lease lease(*this);
-    Db& db = *lease;
-    if (!db.begin_write()) return status_only(StoreStatus::UNAVAILABLE);
-    const auto fail = [&](StoreStatus s) {
-        db.rollback();
-        return status_only(s);
-    };
-    const SqlResult found = db.run(std::string(SQL_ACCOUNT_BY_CODE) + std::string(db.for_update()), {code});
-    if (!found.ok) return fail(StoreStatus::UNAVAILABLE);
-    const std::optional<Account> account = found.rows.empty() ? std::nullopt : account_of(found.rows[0]);
-    if (!account) return fail(StoreStatus::NOT_FOUND);
-    StoreOutcome out = joined_write(db, *account, data, web, false, now_s);
-    if (out.status != StoreStatus::OK) return fail(out.status);
-    if (!db.run(SQL_INSERT_KEY, {new_key_hash, account->id, now_s}).ok ||
-        !db.run(SQL_PRUNE_KEYS, {account->id, MAX_KEYS}).ok || !db.commit()) {
-        return fail(StoreStatus::UNAVAILABLE);
-    }
-    return out;
+    return write([&](Db& db) {
+        const SqlResult found = db.run(std::string(SQL_ACCOUNT_BY_CODE) + std::string(db.for_update()), {code});
+        if (!found.ok) return status_only(StoreStatus::UNAVAILABLE);
+        const std::optional<Account> account = found.rows.empty() ? std::nullopt : account_of(found.rows[0]);
+        if (!account) return status_only(StoreStatus::NOT_FOUND);
+        StoreOutcome out = joined_write(db, *account, data, web, false, now_s);
+        if (out.status != StoreStatus::OK) return out;
+        if (!db.run(SQL_INSERT_KEY, {new_key_hash, account->id, now_s}).ok ||
+            !db.run(SQL_PRUNE_KEYS, {account->id, MAX_KEYS}).ok) {
+            return status_only(StoreStatus::UNAVAILABLE);
+        }
+        return out;
+    });
 }
 
 std::optional<Account> Store::find(const std::string& id) {

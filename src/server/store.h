@@ -39,6 +39,12 @@ public:
     /// Appended to a SELECT whose rows the transaction will change: " FOR UPDATE" or "".
     virtual std::string_view for_update() const = 0;
     virtual const char* kind() const = 0;
+    /// Inside a transaction still (a full disk may have rolled it back).
+    virtual bool in_transaction() const = 0;
+    /// The store should put concurrent writes into one transaction (SQLite, whose writers take turns
+    /// and sync the disk once per commit) rather than give each its own (PostgreSQL, which locks rows
+    /// and groups concurrent commits itself).
+    virtual bool batches_commits() const = 0;
 };
 
 struct Account {
@@ -98,6 +104,15 @@ public:
 
 private:
     class Lease;
+    struct Job {
+        const std::function<StoreOutcome(Db&)>* body = nullptr;
+        StoreOutcome out;
+        bool done = false;
+    };
+    /// Runs the body in a write transaction: its own, or, batched, a savepoint in the transaction of
+    /// every write waiting meanwhile, committed once for all of them (group commit).
+    StoreOutcome write(const std::function<StoreOutcome(Db&)>& body);
+    void lead(std::unique_lock<std::mutex>& lock);
     Db* acquire();
     void release(Db* db);
     StoreOutcome joined_write(Db& db, Account account, const sync::CloudSnapshot& data, bool web, bool clears_web,
@@ -107,6 +122,11 @@ private:
     std::vector<Db*> free_;
     std::mutex mutex_;
     std::condition_variable cv_;
+    bool batched_ = false;
+    std::mutex batch_mutex_;
+    std::condition_variable batch_cv_;
+    std::vector<std::shared_ptr<Job>> queue_;
+    bool leading_ = false;
 };
 
 /// Applies the numbered migrations the database lacks; refuses a newer one. Used by open.

@@ -27,6 +27,8 @@ public:
     void rollback() override { inner_->rollback(); }
     std::string_view for_update() const override { return inner_->for_update(); }
     const char* kind() const override { return inner_->kind(); }
+    bool in_transaction() const override { return inner_->in_transaction(); }
+    bool batches_commits() const override { return inner_->batches_commits(); }
 
 private:
     std::unique_ptr<Db> inner_;

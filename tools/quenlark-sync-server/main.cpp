@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     }
     const int threads =
         o.server.threads > 0 ? o.server.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    Result<std::unique_ptr<Store>> store = Store::open(o.db, threads);
+    // One connection for each thread that handles requests (twice the I/O threads).
+    Result<std::unique_ptr<Store>> store = Store::open(o.db, 2 * threads);
     if (!store.ok) {
         std::fprintf(stderr, "quenlark-sync-server: %s\n", store.error.c_str());
         return 1;
