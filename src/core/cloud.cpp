@@ -25,12 +25,9 @@ namespace {
 constexpr const char* ROUTE_SYNC = "/v1/sync";
 constexpr const char* ROUTE_JOIN = "/v1/join";
 
-bool valid_id(std::string_view id) { return engine::SecretStore::valid_name(id); }
+bool valid_id(std::string_view id) { return sync::is_account_id(id); }
 
-bool valid_key(std::string_view key) {
-    if (key.size() < 16 || key.size() > 256) return false;
-    return std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
-}
+bool valid_key(std::string_view key) { return sync::is_account_key(key); }
 
 bool valid_state(const CloudState& s) { return valid_id(s.id) && valid_key(s.key) && sync::is_account_code(s.code); }
 

@@ -32,22 +32,9 @@ SyncService::SyncService(Store& store, RateLimiter& limiter, std::string web_ori
                          size_t max_body)
     : store_(store), limiter_(limiter), web_origin_(std::move(web_origin)), now_s_(std::move(now_s)), max_body_(max_body) {}
 
-bool SyncService::valid_id(const std::string& id) {
-    if (id.empty() || id.size() > 64) return false;
-    for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
+bool SyncService::valid_id(const std::string& id) { return sync::is_account_id(id); }
 
-bool SyncService::valid_key(const std::string& key) {
-    if (key.size() < 16 || key.size() > 256) return false;
-    for (char c : key) {
-        if (c < 0x20 || c > 0x7e) return false;
-    }
-    return true;
-}
+bool SyncService::valid_key(const std::string& key) { return sync::is_account_key(key); }
 
 ServiceResponse SyncService::handle(const ServiceRequest& request) {
     ServiceResponse out;

@@ -33,6 +33,23 @@ bool is_account_code(std::string_view code) {
     return true;
 }
 
+bool is_account_id(std::string_view id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (char c : id) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool is_account_key(std::string_view key) {
+    if (key.size() < 16 || key.size() > 256) return false;
+    for (char c : key) {
+        if (c < 0x20 || c > 0x7e) return false;
+    }
+    return true;
+}
+
 std::string shown_code(std::string_view code) {
     if (code.size() != CODE_LEN) return "";
     std::string out(code.substr(0, 4));

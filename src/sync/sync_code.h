@@ -19,6 +19,11 @@ std::string normalize(std::string_view text);
 /// Exactly CODE_LEN characters of ALPHABET, as the server issues them (already normalized).
 bool is_account_code(std::string_view code);
 
+/// An account id as the server issues them: 1 to 64 characters of [A-Za-z0-9_-].
+bool is_account_id(std::string_view id);
+/// An access key: 16 to 256 printable ASCII characters.
+bool is_account_key(std::string_view key);
+
 /// The code as two groups of four joined by "-"; "" unless it has CODE_LEN characters.
 std::string shown_code(std::string_view code);
 
