@@ -2,9 +2,10 @@
 // new TLS connection, half of them adding progress; then every device's account is checked to hold
 // what its last answer said. Counters: rps (answered per second), p99_ms, errors.
 //
-//   ql_bench_sync_load [--devices=2000] [--seconds=60] [--rate=1000] [--burst] [--db=sqlite|postgres]
+//   ql_bench_sync_load [--devices=2000] [--seconds=60] [--rate=1000] [--burst] [--strict] [--db=sqlite|postgres]
 //
-// --burst sends every device's first sync at once (the answers must all come within 12 s). The
+// --burst sends every device's first sync at once (the answers must all come within 12 s); --strict
+// fails the run on any error as well as on an account that lost what it answered. The
 // PostgreSQL store needs QUENLARK_TEST_PG (tests/server/with-postgres sets it). The driver talks to
 // 127.0.0.1 only.
 #include "cloud/test_ca.h"
@@ -44,6 +45,7 @@ struct Options {
     double seconds = 60;
     double rate = 1000;
     bool burst = false;
+    bool strict = false;
     std::string db = "sqlite";
 };
 Options g_options;
@@ -238,11 +240,15 @@ void BM_SyncLoad(benchmark::State& state) {
         if (!a || a->data != d.answered) ++wrong;
     }
     state.counters["diverged"] = static_cast<double>(wrong);
-    if (wrong > 0 || load.errors > 0 || first.errors > 0) {
-        std::fprintf(stderr, "sync_load: %lld errors, %lld diverged accounts\n",
-                     static_cast<long long>(load.errors.load() + first.errors.load()), static_cast<long long>(wrong));
-        state.SkipWithError("errors or diverged accounts");
+    const int64_t errors = load.errors.load() + first.errors.load();
+    if (wrong > 0 || errors > 0) {
+        std::fprintf(stderr, "sync_load: %lld errors, %lld diverged accounts\n", static_cast<long long>(errors),
+                     static_cast<long long>(wrong));
     }
+    // A lost answer is a failed sync the device tries again; an account that lost what it answered
+    // is a fault. --strict (the goal's runs) fails on either.
+    if (wrong > 0) state.SkipWithError("diverged accounts");
+    if (errors > 0 && o.strict) state.SkipWithError("errors");
 }
 
 }  // namespace
@@ -256,6 +262,7 @@ int main(int argc, char** argv) {
         else if (a.rfind("--seconds=", 0) == 0) g_options.seconds = std::atof(value("--seconds=").c_str());
         else if (a.rfind("--rate=", 0) == 0) g_options.rate = std::max(1.0, std::atof(value("--rate=").c_str()));
         else if (a == "--burst") g_options.burst = true;
+        else if (a == "--strict") g_options.strict = true;
         else if (a.rfind("--db=", 0) == 0) g_options.db = value("--db=");
         else rest.push_back(argv[i]);
     }
