@@ -22,8 +22,18 @@ done
 eval "$(grep '^export ' "$out")"
 export QUENLARK_USER_DIR="$user"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# Long enough for the first sync (2.5 s after start) and its answer; then the game is stopped.
-timeout -s TERM 12 "$game" >"$user/game.log" 2>&1 || true
+# The game runs until its first sync (2.5 s after start) has been answered, a minute at most on a
+# slow machine, and is then stopped.
+"$game" >"$user/game.log" 2>&1 &
+game_pid=$!
+for _ in $(seq 1 600); do
+  grep -q "^CLOUD /v1/sync" "$user/game.log" 2>/dev/null && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 0.5
+kill -TERM "$game_pid" 2>/dev/null || true
+wait "$game_pid" 2>/dev/null || true
 if ! python3 - "$user/cloud.json" <<'PY'
 import json, sys
 state = json.load(open(sys.argv[1]))
