@@ -119,7 +119,7 @@ void MainMenu::tree_entered() {
     build();
 
     s.game.back_pressed.connect(this, [this] { on_back(); });
-    // TODO: connect the cloud service's `changed` to cloud_reload once cloud sync exists.
+    s.cloud.changed.connect(this, [this](const core::MergeSummary&) { cloud_reload(); });
     set_process(true);
     tree()->call_deferred(this, [this] { after_entry(); });
 }

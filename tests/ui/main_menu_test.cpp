@@ -318,7 +318,7 @@ TEST_F(MainMenuTest, TheCloudReloadWaitsForOverlaysAndTheBannerEndsWithTheMenu) 
     settle();
     EXPECT_EQ(current<MainMenu>(), m);
     m->code_layer()->_close();
-    m->cloud_reload();
+    services().cloud.changed.emit(core::MergeSummary{1, 0, {}});
     settle();
     MainMenu* rebuilt = current<MainMenu>();
     ASSERT_NE(rebuilt, nullptr);
