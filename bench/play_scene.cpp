@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -110,15 +111,15 @@ BENCHMARK(BM_EnterPlayScene)->Unit(benchmark::kMillisecond);
 void play_frames(benchmark::State& state, Game& game) {
     game.enter();
     for (int i = 0; i < 60; ++i) game.services->app->step();  // the prewarm over, the level running
-    int ticks = 0;
+    int64_t ticks = 0;
     for (auto _ : state) {
         game.services->app->step();
         state.PauseTiming();
-        ticks = game.services->perf.ticks_frame;  // before a restart's first frame zeroes it
+        ticks += game.services->perf.ticks_frame;  // before a restart's first frame zeroes it
         game.keep_playing();
         state.ResumeTiming();
     }
-    state.counters["ticks_frame"] = double(ticks);
+    state.counters["ticks_frame"] = double(ticks) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["draw_calls"] = double(game.renderer->backend().last_draw_calls());
     state.counters["nodes"] = double(game.tree().node_count());
 }
@@ -143,15 +144,15 @@ void BM_PlayFrame64Ticks(benchmark::State& state) {
     game.enter();
     constexpr double DT = 64.0 / 240.0;
     for (int i = 0; i < 6; ++i) game.frame(DT);
-    int ticks = 0;
+    int64_t ticks = 0;
     for (auto _ : state) {
         game.frame(DT);
         state.PauseTiming();
-        ticks = game.services->perf.ticks_frame;
+        ticks += game.services->perf.ticks_frame;
         game.keep_playing();
         state.ResumeTiming();
     }
-    state.counters["ticks_frame"] = double(ticks);
+    state.counters["ticks_frame"] = double(ticks) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_PlayFrame64Ticks)->Unit(benchmark::kMicrosecond);
 
