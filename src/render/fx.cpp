@@ -20,6 +20,7 @@ const std::shared_ptr<engine::Texture>& Fx::glow() {
         g.add(0.6f, Color(1, 1, 1, 0.1f)).add(1.0f, Color(1, 1, 1, 0.0f));
         // Kept in memory: every GL context (a test's, a later window's) can upload it again.
         engine::TextureOptions options;
+        options.mipmaps = true;
         options.keep_image = true;
         return engine::Texture::from_image(engine::gradient_image_radial(g, 128, 128, {0.5f, 0.5f}, {1.0f, 0.5f}),
                                            options);

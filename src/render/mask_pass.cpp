@@ -1,11 +1,13 @@
 #include "render/mask_pass.h"
 
+#include "base/json.h"
 #include "engine/canvas/canvas_item.h"
 #include "engine/canvas/canvas_layer.h"
 #include "engine/canvas/viewport.h"
 #include "engine/gfx/material.h"
 #include "engine/scene_tree.h"
 #include "render/interactive_layer.h"
+#include "render/world_env.h"
 
 #include <utility>
 #include <vector>
@@ -22,6 +24,23 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+constexpr const char* GLOW_BEFORE_MASK = "glow_before_mask";
+
+/// Every environment under node switched for the mask: its glow off, the flag kept in the node's
+/// metadata; and back.
+void switch_environments(engine::Node& node, bool on) {
+    if (auto* env_node = dynamic_cast<WorldEnvironment*>(&node); env_node && env_node->environment) {
+        Environment& env = *env_node->environment;
+        if (on) {
+            env_node->set_meta(GLOW_BEFORE_MASK, env.glow);
+            env.glow = false;
+        } else if (const Json* before = env_node->meta(GLOW_BEFORE_MASK)) {
+            env.glow = as_bool(*before, env.glow);
+        }
+    }
+    for (int i = 0; i < node.child_count(); ++i) switch_environments(*node.child(i), on);
 }
 
 /// The node's visibility flag, or null for a node without one.
@@ -59,13 +78,14 @@ void MaskPass::set_enabled(engine::SceneTree& tree, bool enable) {
                 *v = false;
             }
         }
-        return;
+    } else {
+        if (viewport) viewport->clear_color = s.clear;
+        for (const auto& [handle, was_visible] : s.hidden) {
+            if (bool* v = visibility(handle.get())) *v = was_visible;
+        }
+        s.hidden.clear();
     }
-    if (viewport) viewport->clear_color = s.clear;
-    for (const auto& [handle, was_visible] : s.hidden) {
-        if (bool* v = visibility(handle.get())) *v = was_visible;
-    }
-    s.hidden.clear();
+    if (engine::Node* root = tree.root()) switch_environments(*root, enable);
 }
 
 }  // namespace quenlark::render

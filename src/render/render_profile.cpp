@@ -50,9 +50,10 @@ engine::ContentScaleMode RenderProfile::native_stretch(int res_h) {
 
 bool RenderProfile::hdr_on(const engine::Viewport* viewport) { return viewport && viewport->hdr_2d; }
 
-// The engine computes every emitter on the main processor, so an HDR viewport makes the same one.
-std::unique_ptr<engine::CpuParticles> RenderProfile::burst(const engine::Viewport*, int n, double life, double speed,
-                                                           const Color& color) {
+// The engine computes every emitter on the main processor; an HDR viewport's kind differs only in
+// taking its colour from the ramp alone.
+std::unique_ptr<engine::CpuParticles> RenderProfile::burst(const engine::Viewport* viewport, int n, double life,
+                                                           double speed, const Color& color) {
     auto p = std::make_unique<engine::CpuParticles>();
     p->set_name("Burst");
     p->amount = std::max(1, n);
@@ -66,7 +67,7 @@ std::unique_ptr<engine::CpuParticles> RenderProfile::burst(const engine::Viewpor
     p->gravity = {0.0f, 900.0f};
     p->scale_min = 6.0f;
     p->scale_max = 12.0f;
-    p->color = color;
+    p->color = hdr_on(viewport) ? Color(1, 1, 1, 1) : color;
     p->color_ramp.add(0.0f, color).add(1.0f, Color(color.r, color.g, color.b, 0.0f));
     p->light_mask = 0;
     p->set_process(true);

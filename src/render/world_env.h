@@ -2,6 +2,7 @@
 
 #include "engine/node.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace quenlark::render {
 /// A post-process glow as the world environment carries it: its switch, its reach by levels (0 the
 /// finest) and its strength.
 struct Environment {
+    enum class Background : uint8_t { CLEAR_COLOR, CANVAS };
+    Background background = Background::CLEAR_COLOR;
     bool glow = false;
     bool glow_normalized = false;
     double hdr_threshold = 1.0;
@@ -45,7 +48,8 @@ public:
     static bool hdr(const engine::Viewport* viewport = nullptr);
     /// A new environment node; it carries an environment set up by apply only when hdr() holds.
     static std::unique_ptr<WorldEnvironment> make();
-    /// Sets the glow of an environment up for the current profile.
+    /// Sets an environment up for the current profile: the canvas as background, glow on with HDR and
+    /// the `glow` setting, intensity 0.8 (1.0 at quality 3), levels 1, 2 and 3 from quality 2, 4 at 3.
     static void apply(Environment& environment);
 };
 

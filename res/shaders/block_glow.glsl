@@ -1,0 +1,31 @@
+// The glow past a block cell's open sides, added behind the blocks in the rim colour. The quad grows
+// by REACH cells on every side; the glow pass at the nearest point of the tile's edge says how open
+// that side is (a joined side carries no rim), and the glow falls off with the distance beyond it.
+// Without a glow pass nothing is drawn.
+render_mode blend_add, unshaded;
+
+uniform sampler2D glow_tex;
+uniform bool glow_on = false;
+uniform vec4 rim_color = vec4(0.16, 0.9, 1.0, 1.0);
+uniform float cell_px = 64.0;
+uniform float beat = 0.0;
+
+const float REACH = 0.375;  // of the piece, on each side
+
+void vertex() {
+    VERTEX = VERTEX * (1.0 + 2.0 * REACH) - REACH;
+    UV = INSTANCE_CUSTOM.xy + VERTEX * INSTANCE_CUSTOM.zw;
+}
+
+void fragment() {
+    if (!glow_on || class_mask) {
+        discard;
+    }
+    vec2 local = (UV - INSTANCE_CUSTOM.xy) / max(INSTANCE_CUSTOM.zw, vec2(1e-6));
+    vec2 inside = clamp(local, 0.0, 1.0);
+    float d = length((local - inside) * cell_px);
+    float edge = texture(glow_tex, INSTANCE_CUSTOM.xy + inside * INSTANCE_CUSTOM.zw).a;
+    float reach = REACH * cell_px;
+    float fall = exp(-d / (0.3 * reach)) * (1.0 - smoothstep(0.5 * reach, reach, d));
+    COLOR = vec4(rim_color.rgb, edge * fall * (0.5 + 0.5 * beat));
+}
