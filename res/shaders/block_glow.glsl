@@ -1,6 +1,7 @@
 // The glow past a block cell's open sides, added behind the blocks in the rim colour. The quad grows
-// by REACH cells on every side; the glow pass at the nearest point of the tile's edge says how open
-// that side is (a joined side carries no rim), and the glow falls off with the distance beyond it.
+// by REACH cells on every side; the glow pass at the nearest point of the tile's edge gives the
+// glow's strength there (a joined side carries no rim), and the glow falls off with the distance
+// beyond it. Beside a joined side nothing is drawn, so neighbours' glows never add up at a seam.
 // Without a glow pass nothing is drawn.
 render_mode blend_add, unshaded;
 
@@ -25,6 +26,13 @@ void fragment() {
     vec2 inside = clamp(local, 0.0, 1.0);
     float d = length((local - inside) * cell_px);
     float edge = texture(glow_tex, INSTANCE_CUSTOM.xy + inside * INSTANCE_CUSTOM.zw).a;
+    // How open the side a fragment lies beyond is: the rim at that side's middle.
+    if (local.x < 0.0 || local.x > 1.0) {
+        edge *= texture(glow_tex, INSTANCE_CUSTOM.xy + vec2(inside.x, 0.5) * INSTANCE_CUSTOM.zw).a;
+    }
+    if (local.y < 0.0 || local.y > 1.0) {
+        edge *= texture(glow_tex, INSTANCE_CUSTOM.xy + vec2(0.5, inside.y) * INSTANCE_CUSTOM.zw).a;
+    }
     float reach = REACH * cell_px;
     float fall = exp(-d / (0.3 * reach)) * (1.0 - smoothstep(0.5 * reach, reach, d));
     COLOR = vec4(rim_color.rgb, edge * fall * (0.5 + 0.5 * beat));
