@@ -216,5 +216,50 @@ TEST_F(BlockAtlasTest, RefusesBadFilesWithTheirErrorAndReadsMistypedTilesAsDefau
     EXPECT_EQ(a->tiles().at(0), std::vector<Rect2>(2, Rect2{}));
 }
 
+/// The 47 masks a cell can have: each side combination with the corners its sides allow.
+std::vector<int> all_masks() {
+    std::vector<int> masks;
+    for (int m = 0; m < 256; ++m) {
+        const auto has = [m](int bit) { return (m & bit) != 0; };
+        using A = BlockAtlas;
+        if (BlockAtlas::blob_mask(has(A::N), has(A::NE), has(A::E), has(A::SE), has(A::S), has(A::SW), has(A::W),
+                                  has(A::NW)) == m)
+            masks.push_back(m);
+    }
+    return masks;
+}
+
+TEST(BlockAtlasMasks, CornersCountOnlyWithBothSidesNextToThem) {
+    using A = BlockAtlas;
+    EXPECT_EQ(A::blob_mask(true, true, true, true, true, true, true, true), 255);
+    EXPECT_EQ(A::blob_mask(false, true, false, true, false, true, false, true), 0);
+    EXPECT_EQ(A::blob_mask(true, true, false, false, false, false, false, true), A::N);
+    EXPECT_EQ(A::blob_mask(true, true, true, false, false, false, false, false), A::N | A::NE | A::E);
+    EXPECT_EQ(A::blob_mask(false, false, true, true, true, false, false, false), A::E | A::SE | A::S);
+    EXPECT_EQ(A::blob_mask(false, false, false, false, true, true, true, false), A::S | A::SW | A::W);
+    EXPECT_EQ(A::blob_mask(true, false, false, false, false, false, true, true), A::N | A::W | A::NW);
+    EXPECT_EQ(all_masks().size(), 47u);
+}
+
+TEST_F(BlockAtlasTest, EveryWorldsAtlasLoadsSilentlyWithEveryMaskAndPlate) {
+    set_res_root(std::filesystem::path(QL_SOURCE_DIR) / "res");
+    services().settings.set_value("quality", 3, false);
+    services().settings.set_value("lighting", true, false);
+    const std::vector<int> masks = all_masks();
+    for (const char* world : {"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10", "w11", "w12", "b1", "b2",
+                              "b3"}) {
+        const std::string path = std::string("art/game/worlds/") + world + "/blocks.atlas.json";
+        SCOPED_TRACE(path);
+        LogCapture log;
+        const auto a = BlockAtlas::load_from(path);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(log.text(), "");
+        EXPECT_TRUE(a->color && a->normal && a->glow && a->spec);
+        for (int m : masks) EXPECT_TRUE(a->tiles().count(m)) << m;
+        EXPECT_EQ(a->tiles().size(), masks.size());
+        for (const char* key : {"single", "mid", "end_left", "end_right"}) EXPECT_TRUE(a->plates().count(key)) << key;
+    }
+}
+
 }  // namespace
 }  // namespace quenlark::render
