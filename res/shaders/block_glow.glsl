@@ -34,6 +34,6 @@ void fragment() {
         edge *= texture(glow_tex, INSTANCE_CUSTOM.xy + vec2(0.5, inside.y) * INSTANCE_CUSTOM.zw).a;
     }
     float reach = REACH * cell_px;
-    float fall = exp(-d / (0.3 * reach)) * (1.0 - smoothstep(0.5 * reach, reach, d));
-    COLOR = vec4(rim_color.rgb, edge * fall * (0.5 + 0.5 * beat));
+    float fall = exp(-d / (0.35 * reach)) * (1.0 - smoothstep(0.45 * reach, reach, d));
+    COLOR = vec4(rim_color.rgb, edge * fall * (0.8 + 0.5 * beat));
 }

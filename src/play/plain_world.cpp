@@ -265,6 +265,7 @@ void PlainWorld::draw_piece(Piece p, engine::Canvas& c) const {
     for (size_t i = from_; i < to_ && i < shapes_.size(); ++i) {
         const Shape& s = shapes_[i];
         if (s.piece != p || s.x1 < span_left_) continue;
+        if (p == Piece::SOLID && s.vis >= 0 && !draw_solids) continue;
         if (s.vis >= 0) {
             draw_visual(p, c, s.vis);
         } else {

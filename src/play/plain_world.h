@@ -41,6 +41,10 @@ public:
     /// Shapes recorded now: those reaching into the drawn span around the view.
     int drawn() const { return int(to_ - from_); }
 
+    /// Draws the blocks' and slabs' visual rows; off once the block layer draws them from an atlas
+    /// (solid objects without a visual row are still drawn here).
+    bool draw_solids = true;
+
 protected:
     void enter_tree() override;
 

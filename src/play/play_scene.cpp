@@ -373,6 +373,7 @@ void PlayScene::load() {
     hazards_->build(level_);
     const bool has_spikes =
         std::find(level_.vis_type.begin(), level_.vis_type.end(), int32_t(level::VT::SPIKE)) != level_.vis_type.end();
+    plain_->draw_solids = atlas_ == nullptr;
     for (render::ChunkView* v : chunk_views_) {
         v->draw_solids = atlas_ == nullptr;
         v->draw_hazards = hazards_->count() == 0 && has_spikes;
