@@ -144,8 +144,8 @@ void BM_BlockLayerFrameGl(benchmark::State& state) {
     size_t most_frame = 0, most_chunk = 0;
     std::map<const void*, int64_t> chunk_of;  // every batch, halo and glow to its chunk
     for (const BlockLayer::Chunk& c : sweep.layer->chunks()) {
-        for (const void* item : {static_cast<const void*>(c.batch), static_cast<const void*>(c.halo),
-                                 static_cast<const void*>(c.glow)}) {
+        for (const void* item :
+             {static_cast<const void*>(c.batch), static_cast<const void*>(c.halo), static_cast<const void*>(c.glow)}) {
             if (item) chunk_of[item] = c.index;
         }
     }

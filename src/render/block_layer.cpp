@@ -221,7 +221,8 @@ void BlockLayer::build(const sim::LevelData& level, const BlockAtlas* atlas) {
             const bool left = k > 0 || slab_at(x0 - 8.0, mid_y);
             const bool right = double(k) < n - 1.0 || slab_at(x0 + piece_w + 8.0, mid_y);
             const Color uv = atlas->uv_of(atlas->plate_rect(left, right));
-            put(x0, s.decoy, {instance(x0, -s.t, piece_w, h, uv), Color(1, left ? 0.0f : 1.0f, 1, right ? 0.0f : 1.0f), true});
+            put(x0, s.decoy,
+                {instance(x0, -s.t, piece_w, h, uv), Color(1, left ? 0.0f : 1.0f, 1, right ? 0.0f : 1.0f), true});
         }
     }
     pieces_ = MAX_PIECES - room;

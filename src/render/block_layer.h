@@ -34,9 +34,9 @@ struct QuadMesh {
 /// a frame only shows chunks and sets shader parameters.
 class BlockLayer : public engine::CanvasItem {
 public:
-    static constexpr double CELL = 64.0;   ///< px, a block cell
+    static constexpr double CELL = 64.0;     ///< px, a block cell
     static constexpr double CHUNK = 1024.0;  ///< px, a render chunk along x
-    static constexpr double BIN = 256.0;   ///< px, a column of the neighbour lookup
+    static constexpr double BIN = 256.0;     ///< px, a column of the neighbour lookup
     /// Cells and slab pieces a level may make (and entries of each lookup), so that one malformed
     /// row cannot exhaust memory. A long main level makes about 20,000.
     static constexpr int64_t MAX_PIECES = 250000;

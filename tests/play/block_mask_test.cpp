@@ -117,8 +117,7 @@ protected:
 
     /// A level rectangle (x, y from the floor up, w, h) on the target, in its pixels.
     engine::Rect2 on_target(double x, double y, double w, double h) {
-        const engine::Transform2D xf =
-            renderer_->viewport().canvas_transform() * scene()->world()->global_transform();
+        const engine::Transform2D xf = renderer_->viewport().canvas_transform() * scene()->world()->global_transform();
         const engine::Vec2 a = xf.xform({float(x), float(-(y + h))});
         const engine::Vec2 b = xf.xform({float(x + w), float(-y)});
         return {a, b - a};
@@ -129,7 +128,8 @@ protected:
         std::vector<engine::Rect2> out;
         for (size_t i = 0; i < lv.vis_type.size(); ++i) {
             if (lv.vis_type[i] != int32_t(VT::BLOCK)) continue;
-            const double cols = std::max(1.0, std::round(lv.vis_w[i] / 64)), rows = std::max(1.0, std::round(lv.vis_h[i] / 64));
+            const double cols = std::max(1.0, std::round(lv.vis_w[i] / 64)),
+                         rows = std::max(1.0, std::round(lv.vis_h[i] / 64));
             for (double c = 0; c < cols && c < 4096; ++c)
                 for (double r = 0; r < rows && r < 4096; ++r)
                     out.push_back({float(lv.vis_x[i] + 64 * c), float(lv.vis_y[i] + 64 * r), 64, 64});
@@ -171,8 +171,10 @@ protected:
         // Where green may be: within 3 px of a block cell, slab, solid object, the floor or a ceiling.
         std::vector<uint8_t> allowed(size_t(w) * size_t(h), 0);
         const auto allow = [&](const engine::Rect2& r) {
-            const int x0 = std::max(0, int(std::floor(r.position.x - 3))), x1 = std::min(w, int(std::ceil(r.end().x + 3)));
-            const int y0 = std::max(0, int(std::floor(r.position.y - 3))), y1 = std::min(h, int(std::ceil(r.end().y + 3)));
+            const int x0 = std::max(0, int(std::floor(r.position.x - 3))),
+                      x1 = std::min(w, int(std::ceil(r.end().x + 3)));
+            const int y0 = std::max(0, int(std::floor(r.position.y - 3))),
+                      y1 = std::min(h, int(std::ceil(r.end().y + 3)));
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) allowed[size_t(y) * size_t(w) + size_t(x)] = 1;
         };
@@ -182,11 +184,13 @@ protected:
         if (std::isfinite(s.ceil_y)) allow(on_target(left, s.ceil_y, span, 4096));
         for (const engine::Rect2& c : all_cells) allow(on_target(c.position.x, c.position.y, 64, 64));
         for (size_t i = 0; i < lv.vis_type.size(); ++i) {
-            if (lv.vis_type[i] == int32_t(VT::SLAB)) allow(on_target(lv.vis_x[i], lv.vis_y[i], lv.vis_w[i], lv.vis_h[i]));
+            if (lv.vis_type[i] == int32_t(VT::SLAB))
+                allow(on_target(lv.vis_x[i], lv.vis_y[i], lv.vis_w[i], lv.vis_h[i]));
         }
         for (int32_t o = 0; o < lv.count(); ++o) {
             const size_t k = size_t(o);
-            if (lv.kind[k] == LevelData::K::SOLID) allow(on_target(lv.x0[k], lv.y0[k], lv.x1[k] - lv.x0[k], lv.y1[k] - lv.y0[k]));
+            if (lv.kind[k] == LevelData::K::SOLID)
+                allow(on_target(lv.x0[k], lv.y0[k], lv.x1[k] - lv.x0[k], lv.y1[k] - lv.y0[k]));
         }
 
         int off_class = 0, stray_green = 0;
@@ -209,7 +213,8 @@ protected:
             for (size_t i = 0; i < lv.vis_type.size(); ++i) {
                 const auto t = VT(lv.vis_type[i]);
                 if (t == VT::BLOCK || t == VT::SLAB) continue;
-                if (x >= lv.vis_x[i] && x <= lv.vis_x[i] + lv.vis_w[i] && y >= lv.vis_y[i] && y <= lv.vis_y[i] + lv.vis_h[i])
+                if (x >= lv.vis_x[i] && x <= lv.vis_x[i] + lv.vis_w[i] && y >= lv.vis_y[i] &&
+                    y <= lv.vis_y[i] + lv.vis_h[i])
                     return true;
             }
             return std::abs(x - s.x) < 64 && std::abs(y - s.y) < 64;
@@ -248,7 +253,8 @@ TEST_F(MaskCheck, AFixtureOfBlocksSlabsAndDecoysPaintsSolid) {
     std::filesystem::create_directories(res / "levels/build");
     std::filesystem::copy(src / "shaders", res / "shaders", std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(res / "art/game/worlds/w1");
-    for (const char* f : {"blocks.atlas.json", "blocks.color.png", "blocks.normal.png", "blocks.glow.png", "blocks.spec.png"})
+    for (const char* f :
+         {"blocks.atlas.json", "blocks.color.png", "blocks.normal.png", "blocks.glow.png", "blocks.spec.png"})
         std::filesystem::copy(src / "art/game/worlds/w1" / f, res / "art/game/worlds/w1" / f);
     LevelBuilder b;
     b.id = "mask_fixture";

@@ -145,7 +145,9 @@ TEST_F(BlockAtlasTest, ReadsTheGameHintAndKeepsTheDefaultOfWhatIsMissingOrMistyp
     const Case cases[] = {
         {"", cyan, 0.5, lift},
         {R"(, "game_hint": {"glow_color": "#FF3DB5", "glow_energy": 0.8, "body_lift": [0.1, 0.2, 0.3]})",
-         Color(1.0f, 0x3D / 255.0f, 0xB5 / 255.0f), 0.8, {0.1, 0.2, 0.3}},
+         Color(1.0f, 0x3D / 255.0f, 0xB5 / 255.0f),
+         0.8,
+         {0.1, 0.2, 0.3}},
         {R"(, "game_hint": {"glow_energy": 2})", cyan, 2.0, lift},
         {R"(, "game_hint": {"glow_color": 5, "glow_energy": "x", "body_lift": [0.1, 0.2]})", cyan, 0.5, lift},
         {R"(, "game_hint": {"glow_color": "cyan", "body_lift": [0.1, "a", 0.3]})", cyan, 0.5, lift},
@@ -170,7 +172,7 @@ TEST_F(BlockAtlasTest, RefusesBadFilesWithTheirErrorAndReadsMistypedTilesAsDefau
     put(beside_tree, "not a picture");
     struct Case {
         const char* name;
-        std::string json;  ///< empty: no file
+        std::string json;   ///< empty: no file
         const char* error;  ///< empty: loads
     };
     const Case cases[] = {
@@ -246,8 +248,8 @@ TEST_F(BlockAtlasTest, EveryWorldsAtlasLoadsSilentlyWithEveryMaskAndPlate) {
     services().settings.set_value("quality", 3, false);
     services().settings.set_value("lighting", true, false);
     const std::vector<int> masks = all_masks();
-    for (const char* world : {"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10", "w11", "w12", "b1", "b2",
-                              "b3"}) {
+    for (const char* world :
+         {"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10", "w11", "w12", "b1", "b2", "b3"}) {
         const std::string path = std::string("art/game/worlds/") + world + "/blocks.atlas.json";
         SCOPED_TRACE(path);
         LogCapture log;

@@ -24,11 +24,11 @@ using VT = LevelBuilder::VT;
 
 /// One drawn piece as the test reads it back from the batches.
 struct Drawn {
-    int mask = -1;        ///< the block tile's mask; -1 for a plate
-    std::string plate;    ///< the plate's key
+    int mask = -1;      ///< the block tile's mask; -1 for a plate
+    std::string plate;  ///< the plate's key
     int64_t chunk = 0;
     bool decoy = false;
-    bool glows = false;   ///< also in its chunk's glow batch
+    bool glows = false;  ///< also in its chunk's glow batch
     engine::Vec2 size;
 };
 
@@ -81,11 +81,11 @@ protected:
 
 TEST_F(BlockLayerTest, GivesEachCellTheTileOfItsNeighbours) {
     LevelBuilder b;
-    block(b, 0, 0, 64, 64);        // alone on the floor: the floor is no neighbour
-    block(b, 256, 0, 192, 192);    // 3 x 3
-    block(b, 640, 0, 128, 128);    // 2 x 2 on the floor
-    block(b, 1024, 0, 96, 64);     // 96 px: two cells, the second reaching 32 px past the edge
-    block(b, 1280, 128, 64, 64);   // a real block with a decoy to its right
+    block(b, 0, 0, 64, 64);       // alone on the floor: the floor is no neighbour
+    block(b, 256, 0, 192, 192);   // 3 x 3
+    block(b, 640, 0, 128, 128);   // 2 x 2 on the floor
+    block(b, 1024, 0, 96, 64);    // 96 px: two cells, the second reaching 32 px past the edge
+    block(b, 1280, 128, 64, 64);  // a real block with a decoy to its right
     decoy(b, 1344, 128, 64, 64);
     const auto d = build(b);
     struct Case {
@@ -98,11 +98,11 @@ TEST_F(BlockLayerTest, GivesEachCellTheTileOfItsNeighbours) {
         {320, -128, 255, false},  // the 3 x 3's centre
         {256, -192, 4 | 8 | 16, true},
         {384, -64, 1 | 64 | 128, true},
-        {640, -64, 1 | 2 | 4, true},     // 7: lower left
-        {704, -64, 1 | 64 | 128, true},  // 193: lower right
-        {640, -128, 4 | 8 | 16, true},   // 28: upper left
-        {704, -128, 16 | 32 | 64, true}, // 112: upper right
-        {1024, -64, 0, true},  // its right neighbour's probe lands on the block's own edge
+        {640, -64, 1 | 2 | 4, true},      // 7: lower left
+        {704, -64, 1 | 64 | 128, true},   // 193: lower right
+        {640, -128, 4 | 8 | 16, true},    // 28: upper left
+        {704, -128, 16 | 32 | 64, true},  // 112: upper right
+        {1024, -64, 0, true},             // its right neighbour's probe lands on the block's own edge
         {1088, -64, 64, true},
         {1280, -192, 4, true},  // the decoy counts as a neighbour
         {1344, -192, 64, false},
@@ -122,11 +122,11 @@ TEST_F(BlockLayerTest, GivesEachCellTheTileOfItsNeighbours) {
 
 TEST_F(BlockLayerTest, CutsSlabsIntoRunsOfPlates) {
     LevelBuilder b;
-    b._add_vis(VT::SLAB, 0, 64, 192, 32);     // three cells alone
-    b._add_vis(VT::SLAB, 512, 64, 64, 32);    // one cell alone
-    b._add_vis(VT::SLAB, 1024, 64, 64, 32);   // two slabs 6 px apart at one height: one run
+    b._add_vis(VT::SLAB, 0, 64, 192, 32);    // three cells alone
+    b._add_vis(VT::SLAB, 512, 64, 64, 32);   // one cell alone
+    b._add_vis(VT::SLAB, 1024, 64, 64, 32);  // two slabs 6 px apart at one height: one run
     b._add_vis(VT::SLAB, 1094, 64, 64, 32);
-    b._add_vis(VT::SLAB, 1300, 64, 64, 32);   // 10 px from the next one: apart
+    b._add_vis(VT::SLAB, 1300, 64, 64, 32);  // 10 px from the next one: apart
     b._add_vis(VT::SLAB, 1374, 64, 64, 32);
     b._add_vis(VT::SLAB, 2048, 64, 100, 32);  // 100 px: two pieces of 50
     const auto d = build(b);
@@ -136,9 +136,9 @@ TEST_F(BlockLayerTest, CutsSlabsIntoRunsOfPlates) {
         float w;
     };
     const Case cases[] = {
-        {0, "end_left", 64},     {64, "mid", 64},         {128, "end_right", 64}, {512, "single", 64},
-        {1024, "end_left", 64},  {1094, "end_right", 64}, {1300, "single", 64},   {1374, "single", 64},
-        {2048, "end_left", 50},  {2098, "end_right", 50},
+        {0, "end_left", 64},    {64, "mid", 64},         {128, "end_right", 64}, {512, "single", 64},
+        {1024, "end_left", 64}, {1094, "end_right", 64}, {1300, "single", 64},   {1374, "single", 64},
+        {2048, "end_left", 50}, {2098, "end_right", 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -169,12 +169,8 @@ TEST_F(BlockLayerTest, PutsPiecesIntoChunksByTheirLeftEdge) {
         std::vector<int64_t> shown;
     };
     const View views[] = {
-        {0, 1280, {-1, 0, 1}},
-        {3000, 4280, {1, 4}},
-        {5300, 6580, {4}},
-        {6400, 7680, {}},
-        {-2000, -720, {-1}},
-        {-3000, -1720, {}},
+        {0, 1280, {-1, 0, 1}}, {3000, 4280, {1, 4}}, {5300, 6580, {4}},
+        {6400, 7680, {}},      {-2000, -720, {-1}},  {-3000, -1720, {}},
     };
     for (const View& v : views) {
         SCOPED_TRACE(v.left);
@@ -262,7 +258,7 @@ TEST_F(BlockLayerTest, SetsTheMaterialsOnceAtBuildAndTheColoursEachFrame) {
     EXPECT_EQ(floats(mat, "rim_color"), glow_v);
     EXPECT_FLOAT_EQ(floats(mat, "glow_energy")[0], float(atlas_->glow_energy * 2.6));
     EXPECT_EQ(floats(mat, "body_lift"), (std::vector<float>{float(atlas_->body_lift[0]), float(atlas_->body_lift[1]),
-                                                              float(atlas_->body_lift[2])}));
+                                                            float(atlas_->body_lift[2])}));
     EXPECT_EQ(floats(mat, "holo")[0], 0.0f);
     EXPECT_EQ(mat->texture_at(0), atlas_->glow.get());
     EXPECT_EQ(floats(layer_.glow_material(), "cell_px")[0], 64.0f);
@@ -301,8 +297,7 @@ TEST_F(BlockLayerTest, StopsAtTheCapOfPiecesWithOneWarning) {
     size_t total = 0;
     for (const BlockLayer::Chunk& c : layer_.chunks()) total += c.batch->instances().size();
     EXPECT_EQ(total, size_t(BlockLayer::MAX_PIECES));
-    EXPECT_EQ(log.text(),
-              "BlockLayer: more than 250000 cells and slab pieces in test; the rest are left out\n");
+    EXPECT_EQ(log.text(), "BlockLayer: more than 250000 cells and slab pieces in test; the rest are left out\n");
 }
 
 }  // namespace

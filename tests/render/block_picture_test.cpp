@@ -51,11 +51,11 @@ TEST_F(BlockPictureTest, TheLitFixtureLooksAsBefore) {
     ASSERT_TRUE(atlas);
     ASSERT_TRUE(atlas->normal);
     LevelBuilder b;
-    b._add_vis(VT::BLOCK, 128, 0, 192, 192);     // 3 x 3
-    b._add_vis(VT::BLOCK, 448, 0, 128, 128);     // 2 x 2
-    b._add_vis(VT::SLAB, 640, 192, 192, 32);     // a run of three plates
-    b._add_vis(VT::SLAB, 838, 192, 64, 32);      // and one more, 6 px on
-    b._add_vis(VT::BLOCK, 960, 64, 64, 64);      // a block with a decoy beside it
+    b._add_vis(VT::BLOCK, 128, 0, 192, 192);  // 3 x 3
+    b._add_vis(VT::BLOCK, 448, 0, 128, 128);  // 2 x 2
+    b._add_vis(VT::SLAB, 640, 192, 192, 32);  // a run of three plates
+    b._add_vis(VT::SLAB, 838, 192, 64, 32);   // and one more, 6 px on
+    b._add_vis(VT::BLOCK, 960, 64, 64, 64);   // a block with a decoy beside it
     b.set_groups({3});
     b._add_vis(VT::BLOCK, 1024, 64, 64, 64);
     const sim::LevelData level = b.build();
