@@ -148,8 +148,7 @@ PlainWorld::PlainWorld(const PlayScene& scene) : CanvasItem("PlainWorld"), scene
     const Spec specs[PIECES] = {
         {Piece::SOLID, "plain_solids", MaskPass::SOLID},      {Piece::HAZARD, "plain_hazards", MaskPass::HAZARD},
         {Piece::IMPULSE, "plain_impulse", MaskPass::IMPULSE}, {Piece::PORTAL, "plain_portals", MaskPass::PORTAL},
-        {Piece::COLLECT, "plain_coins", MaskPass::COLLECT},   {Piece::PLAYER, "plain_player", MaskPass::PLAYER},
-        {Piece::TWIN, "plain_twin", MaskPass::PLAYER},
+        {Piece::COLLECT, "plain_coins", MaskPass::COLLECT},
     };
     for (const Spec& s : specs) {
         Item* item = add_child(std::make_unique<Item>(*this, s.piece, s.name));
@@ -237,30 +236,9 @@ void PlainWorld::update() {
         pieces_[size_t(Piece::SOLID)]->queue_redraw();
     }
 
-    // The figures follow their views; a figure vanishes while its death plays.
-    const bool dying = scene_.state() == PlayScene::S::DYING || s.dead;
-    const std::array<const render::PlayerView*, 2> views{scene_.player(), scene_.twin_view()};
-    const std::array<const sim::Sim*, 2> sims{&s, s.twin()};
-    for (size_t i = 0; i < 2; ++i) {
-        engine::CanvasItem* item = pieces_[size_t(i == 0 ? Piece::PLAYER : Piece::TWIN)];
-        item->visible = views[i] && sims[i] && !dying;
-        if (!item->visible) continue;
-        item->position = views[i]->position;
-        item->rotation = views[i]->rotation;
-        const Pose pose{sims[i]->mode, sims[i]->mini};
-        if (pose != pose_[i]) {
-            pose_[i] = pose;
-            item->queue_redraw();
-        }
-    }
 }
 
 void PlainWorld::draw_piece(Piece p, engine::Canvas& c) const {
-    if (p == Piece::PLAYER || p == Piece::TWIN) {
-        const Pose& pose = pose_[p == Piece::PLAYER ? 0 : 1];
-        draw_figure(c, pose.mode, pose.mini);
-        return;
-    }
     if (p == Piece::SOLID) draw_floor(c);
     for (size_t i = from_; i < to_ && i < shapes_.size(); ++i) {
         const Shape& s = shapes_[i];
@@ -320,8 +298,6 @@ void PlainWorld::draw_visual(Piece p, engine::Canvas& c, int32_t i) const {
         case Piece::COLLECT:
             if (!scene_.dyn() || !scene_.dyn()->used_vis.contains(i)) coin(c, mid, size);
             break;
-        case Piece::PLAYER:
-        case Piece::TWIN: break;
     }
 }
 
@@ -355,8 +331,6 @@ void PlainWorld::draw_object(Piece p, engine::Canvas& c, int32_t o) const {
         case Piece::COLLECT:
             if (k >= s.used.size() || !s.used[k]) coin(c, mid, size);
             break;
-        case Piece::PLAYER:
-        case Piece::TWIN: break;
     }
 }
 
@@ -375,39 +349,6 @@ void PlainWorld::draw_floor(engine::Canvas& c) const {
         }
         c.draw_rect({v(l, -ceil_y_ - FLOOR_DEPTH), v(r - l, FLOOR_DEPTH)}, BODY);
         c.draw_rect({v(l, -ceil_y_ - 3), v(r - l, 3)}, WHITE);
-    }
-}
-
-void PlainWorld::draw_figure(engine::Canvas& c, sim::Mode mode, bool mini) const {
-    const float size = render::PlayerView::SIZES[size_t(mode)] * (mini ? float(sim::Tune::MINI_SCALE) : 1.0f);
-    const float h = size / 2;
-    const Color fill = render::PlayerView::PRIMARY;
-    const Color rim = render::PlayerView::SECONDARY;
-    switch (mode) {
-        case sim::Mode::BALL:
-            c.draw_circle({0, 0}, h, fill);
-            c.draw_circle({0, 0}, h - 2, rim, false, 4, true);
-            c.draw_line({-h * 0.6f, 0}, {h * 0.6f, 0}, rim, 4);
-            break;
-        case sim::Mode::SHIP:
-        case sim::Mode::WAVE:
-        case sim::Mode::UFO:
-        case sim::Mode::SWING: {
-            const Vec2 pts[] = {{h, 0}, {-h, -h * 0.7f}, {-h * 0.55f, 0}, {-h, h * 0.7f}};
-            const Color body[] = {fill};
-            c.draw_polygon(pts, body);
-            engine::StrokeStyle edge;
-            edge.width = 4;
-            edge.closed = true;
-            edge.antialiased = true;
-            c.draw_polyline(pts, rim, edge);
-            break;
-        }
-        default:
-            c.draw_rect({{-h, -h}, {size, size}}, fill);
-            c.draw_rect({{-h + 2, -h + 2}, {size - 4, size - 4}}, rim, false, 4);
-            c.draw_rect({{-h * 0.35f, -h * 0.35f}, {h * 0.7f, h * 0.7f}}, rim);
-            break;
     }
 }
 

@@ -19,7 +19,7 @@ class PlayScene;
 
 /// The level in plain shapes, for as long as the atlas-drawn layers cannot draw it: the floor (with
 /// its gaps and a corridor's ceiling), solids, hazards, pads and orbs, portals with speed gates and
-/// the finish, coins, and the player and its twin. It draws the level's visual rows, and the objects
+/// the finish, and coins (the figures are the player views'). It draws the level's visual rows, and the objects
 /// that have none by their boxes, in level space (y negated) under the world's camera transform, and
 /// records them again only when the view enters another chunk; each kind is one item with the flat
 /// material of its class, so the class mask shows them. Behind everything it paints the level's
@@ -27,13 +27,13 @@ class PlayScene;
 class PlainWorld : public engine::CanvasItem {
 public:
     /// The items, in drawing order.
-    enum class Piece { SOLID, HAZARD, IMPULSE, PORTAL, COLLECT, PLAYER, TWIN };
-    static constexpr int PIECES = 7;
+    enum class Piece { SOLID, HAZARD, IMPULSE, PORTAL, COLLECT };
+    static constexpr int PIECES = 5;
 
     explicit PlainWorld(const PlayScene& scene);
 
-    /// Follows the scene for this frame: the colours at the last tick, the chunks in view, the
-    /// figures' places and poses. The scene's render pass calls it last.
+    /// Follows the scene for this frame: the colours at the last tick and the chunks in view. The
+    /// scene's render pass calls it last.
     void update();
 
     /// The item drawing a kind.
@@ -62,7 +62,6 @@ private:
     void draw_visual(Piece p, engine::Canvas& c, int32_t vis) const;
     void draw_object(Piece p, engine::Canvas& c, int32_t obj) const;
     void draw_floor(engine::Canvas& c) const;
-    void draw_figure(engine::Canvas& c, sim::Mode mode, bool mini) const;
 
     const PlayScene& scene_;
     std::array<engine::CanvasItem*, PIECES> pieces_{};
@@ -78,12 +77,6 @@ private:
     double ceil_y_ = 0.0;
     size_t coins_taken_ = 0;
     Color sky_color_{0, 0, 0, 0};
-    struct Pose {
-        sim::Mode mode = sim::Mode::CUBE;
-        bool mini = false;
-        bool operator==(const Pose&) const = default;
-    };
-    std::array<Pose, 2> pose_{};
 };
 
 }  // namespace quenlark::play

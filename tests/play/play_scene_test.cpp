@@ -320,8 +320,7 @@ TEST_F(PlaySceneTest, ItsOwnNodesTakeTheirMaskClasses) {
     const std::map<PlainWorld::Piece, Color> classes = {
         {PlainWorld::Piece::SOLID, MaskPass::SOLID},     {PlainWorld::Piece::HAZARD, MaskPass::HAZARD},
         {PlainWorld::Piece::IMPULSE, MaskPass::IMPULSE}, {PlainWorld::Piece::PORTAL, MaskPass::PORTAL},
-        {PlainWorld::Piece::COLLECT, MaskPass::COLLECT}, {PlainWorld::Piece::PLAYER, MaskPass::PLAYER},
-        {PlainWorld::Piece::TWIN, MaskPass::PLAYER}};
+        {PlainWorld::Piece::COLLECT, MaskPass::COLLECT}};
     for (const auto& [piece, color] : classes) EXPECT_EQ(mask_color(plain->piece(piece)), color);
 }
 
