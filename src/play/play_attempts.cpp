@@ -63,7 +63,9 @@ void PlayScene::start_dying() {
     ad_due_ = !practice_ && !bot_run_;
     const double pct = sim_.percent();
     death_at_ = {float(sim_.x), float(-sim_.y)};
-    death_fx_->burst(death_at_);
+    death_fx_->ring_color = player_->primary();
+    death_fx_->flash_tint = player_->own_glow();
+    death_fx_->fire(death_at_);
     step_death_fx();
     death_shake_ = 6.0 * s.settings.shake_mul();
     sound("sfx_death");
@@ -88,11 +90,7 @@ void PlayScene::start_dying() {
     }
 }
 
-void PlayScene::step_death_fx() {
-    const double k = std::clamp(t_state_ / DEATH_RING_S, 0.0, 1.0);
-    const Color tint = player_->glow.a > 0.0f ? player_->glow : player_->primary;
-    death_fx_->show(k, death_at_, player_->primary, tint);
-}
+void PlayScene::step_death_fx() { death_fx_->update(t_state_); }
 
 void PlayScene::dying_step() {
     step_death_fx();

@@ -59,9 +59,9 @@ Vec2 point_of(const sim::Sim& s, double a) {
 
 /// A figure's mode, gravity, size and turn on screen (radians, clockwise) for its simulation.
 void pose(render::PlayerView& v, const sim::Sim& s, double a) {
-    v.mode = s.mode;
-    v.gs = s.gs;
-    v.small = s.mini;
+    v.set_mode(s.mode);
+    v.set_gs(s.gs);
+    v.set_small(s.mini);
     const double heading = -std::atan2(s.vy, s.vx);
     switch (s.mode) {
         case sim::Mode::SHIP: v.rotation = float(heading * 0.6); break;
@@ -306,10 +306,10 @@ void PlayScene::feed_figures(double a) {
     if (engine::Polyline* trail = twin_view_->trail()) trail->visible = twin_view_->visible;
     if (twin) {
         twin_view_->position = point_of(*twin, a);
-        if (twin_view_->primary != player_->secondary) {
+        if (twin_view_->primary() != player_->secondary()) {
             // The twin wears the player's colours swapped.
-            twin_view_->primary = player_->secondary;
-            twin_view_->secondary = player_->primary;
+            twin_view_->set_primary(player_->secondary());
+            twin_view_->set_secondary(player_->primary());
         }
         pose(*twin_view_, *twin, a);
         twin_view_->beat = player_->beat;

@@ -256,7 +256,7 @@ void PlayScene::make_pools_and_effects() {
         }
     }
     const core::DeathStyle style = core::Garage::death_style(s.progress.selected_item("death_fx"));
-    death_fx_ = fx_root_->add_child(std::make_unique<render::DeathFx>(style));
+    death_fx_ = fx_root_->add_child(std::make_unique<render::DeathFx>(style, vp));
     win_burst_ =
         fx_root_->add_child(primed(render::RenderProfile::burst(vp, 28, 0.7, 380, render::LevelTheme::PLAYER_GLOW)));
     win_burst_->set_name("win_burst");

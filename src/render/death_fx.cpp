@@ -57,8 +57,9 @@ void DeathFx::fire(engine::Vec2 point) {
 }
 
 void DeathFx::update(double since) {
-    const double k = std::clamp(since / RING_S, 0.0, 1.0);
-    const bool on = fired_ > 0 && k < 1.0;
+    const double k = fired_ > 0 ? std::clamp(since / RING_S, 0.0, 1.0) : 1.0;
+    k_ = k;
+    const bool on = k < 1.0;
     ring_->visible = on && style.ring;
     flash_->visible = on && style.flash;
     if (ring_->visible) {

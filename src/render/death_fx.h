@@ -41,6 +41,8 @@ public:
     const core::DeathStyle style;
     engine::Vec2 fired_at() const { return position; }
     int fired() const { return fired_; }
+    /// The ring's and flash's step 0..1 last shown; 1 while hidden.
+    double step() const { return k_; }
     engine::CpuParticles* shards() const { return shards_; }
     engine::Sprite* ring() const { return ring_; }
     engine::Sprite* flash() const { return flash_; }
@@ -51,6 +53,7 @@ private:
     engine::Sprite* flash_ = nullptr;
     std::shared_ptr<engine::Material> ring_mat_;
     int fired_ = 0;
+    double k_ = 1.0;
 };
 
 }  // namespace quenlark::render

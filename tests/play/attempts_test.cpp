@@ -144,9 +144,9 @@ TEST_F(Attempts, TheDeathShowsItsEffectsWhereThePlayerDied) {
     const sim::Sim& s = scene().sim();
     const engine::Vec2 at{float(s.x), float(-s.y)};
     const render::DeathFx& fx = *scene().death_fx();
-    EXPECT_EQ(fx.bursts, 1);
-    EXPECT_EQ(fx.burst_at, at);
-    EXPECT_EQ(fx.k, 0.0);
+    EXPECT_EQ(fx.fired(), 1);
+    EXPECT_EQ(fx.fired_at(), at);
+    EXPECT_EQ(fx.step(), 0.0);
     EXPECT_EQ(count_of(sounds_, "sfx_death"), 1);
     EXPECT_NEAR(scene().death_shake(), 6.0 * services().settings.shake_mul() * 0.82, 1e-4);  // decayed once
     const render::ScreenFx& screen = *scene().screen_fx();
@@ -154,7 +154,7 @@ TEST_F(Attempts, TheDeathShowsItsEffectsWhereThePlayerDied) {
     EXPECT_EQ(screen.chroma_hits, 1);
     EXPECT_FALSE(scene().player()->visible);
     to_t_state(0.225);
-    EXPECT_NEAR(fx.k, 0.5, 1e-4);  // the ring and flash spread over 0.45 s
+    EXPECT_NEAR(fx.step(), 0.5, 1e-4);  // the ring and flash spread over 0.45 s
     // The dim is the first phase's background at half its brightness.
     const Color bg = scene().phases().front().bg;
     to_t_state(0.35);
@@ -162,7 +162,7 @@ TEST_F(Attempts, TheDeathShowsItsEffectsWhereThePlayerDied) {
     EXPECT_FLOAT_EQ(dim.r, bg.r * 0.5f);
     EXPECT_FLOAT_EQ(dim.b, bg.b * 0.5f);
     to_t_state(0.45);
-    EXPECT_EQ(fx.k, 1.0);  // hidden
+    EXPECT_EQ(fx.step(), 1.0);  // hidden
 }
 
 TEST_F(Attempts, AnAdvertisementHoldsTheResetAndTheNextAttemptStartsPausedAtSongTimeZero) {

@@ -371,8 +371,8 @@ TEST_F(RenderFeed, TheTwinWearsThePlayersColoursSwappedAndBothHideInDeath) {
     const render::PlayerView& player = *scene().player();
     const render::PlayerView& twin = *scene().twin_view();
     EXPECT_TRUE(twin.visible);
-    EXPECT_EQ(twin.primary, player.secondary);
-    EXPECT_EQ(twin.secondary, player.primary);
+    EXPECT_EQ(twin.primary(), player.secondary());
+    EXPECT_EQ(twin.secondary(), player.primary());
     EXPECT_FALSE(twin.trail_points().empty());
     ASSERT_TRUE(run_until(S::DYING));
     EXPECT_FALSE(player.visible);
