@@ -31,7 +31,13 @@ for _ in $(seq 1 600); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
 done
-sleep 0.5
+# An answered sync writes cloud.json in the same frame; wait for the file, not for a while.
+if grep -q "^CLOUD /v1/sync 200" "$user/game.log" 2>/dev/null; then
+  for _ in $(seq 1 100); do
+    [ -s "$user/cloud.json" ] && break
+    sleep 0.1
+  done
+fi
 kill -TERM "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
 if ! python3 - "$user/cloud.json" <<'PY'

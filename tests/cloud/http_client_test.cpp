@@ -63,7 +63,7 @@ TEST_F(CurlClientTest, ALateAnswerEndsAtTheTimeout) {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.error, "timeout");
-    EXPECT_LT(took, 12.9);  // the answer comes at 13 s
+    EXPECT_GE(took, 11.9);  // the whole 12 s, and not the answer that comes at 13 s
 }
 
 TEST_F(CurlClientTest, ACancelledRequestNeverCompletes) {
@@ -74,10 +74,9 @@ TEST_F(CurlClientTest, ACancelledRequestNeverCompletes) {
     const engine::HttpRequestId id = http->post(r, [&](const engine::HttpResponse&) { called = true; });
     EXPECT_TRUE(http->cancel(id));
     EXPECT_FALSE(http->cancel(id));
-    for (int i = 0; i < 100; ++i) {
-        http->poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // A request sent after it to the same server has its answer: the cancelled one would have by then.
+    const engine::HttpResponse later = post(*http, server_->url("good") + "/v1/sync");
+    EXPECT_EQ(later.status, 200);
     EXPECT_FALSE(called);
     EXPECT_EQ(http->in_flight(), 0u);
 }

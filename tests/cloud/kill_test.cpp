@@ -34,8 +34,12 @@ TEST(SyncServerKills, KilledUnderLoadItKeepsEveryAnsweredSync) {
         const std::optional<std::string> line = server.line_starting("SYNC_SERVER listening on ", 20);
         ASSERT_TRUE(line);
         const std::string url = "https://localhost:" + line->substr(line->rfind(':') + 1) + "/v1/sync";
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150 + rng.below(500));
-        while (std::chrono::steady_clock::now() < until) {
+        // The kill comes after a random number of answers of this run, while other syncs fly: counted
+        // in answers rather than time, so that a slow machine still has each run serve some.
+        const int kill_after = answered + 1 + static_cast<int>(rng.below(8));
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (answered < kill_after) {
+            ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the server answers nothing";
             for (LoadDevice& d : devices) {
                 if (d.busy || rng.below(4) != 0) continue;
                 d.busy = true;
@@ -65,7 +69,7 @@ TEST(SyncServerKills, KilledUnderLoadItKeepsEveryAnsweredSync) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    EXPECT_GT(answered, 100);
+    EXPECT_GE(answered, 30);
     Result<std::unique_ptr<server::Store>> store = server::Store::open("sqlite:" + db, 1);
     ASSERT_TRUE(store.ok) << store.error;
     EXPECT_EQ(store.value->integrity_check(), "ok");
