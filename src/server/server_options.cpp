@@ -23,6 +23,22 @@ bool real(const std::string& text, double& out, double min, double max) {
     return true;
 }
 
+/// A PostgreSQL address that holds a password ("user:secret@" or "password=") would show it to
+/// anyone who lists the processes.
+bool names_password(const std::string& db) {
+    const size_t scheme = db.find("://");
+    if (scheme == std::string::npos || (db.rfind("postgresql://", 0) != 0 && db.rfind("postgres://", 0) != 0)) return false;
+    const size_t start = scheme + 3;
+    const size_t end = db.find_first_of("/?", start);
+    const std::string authority = db.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos && authority.find(':') < at) return true;
+    std::string lower = db;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const size_t query = lower.find('?');
+    return query != std::string::npos && lower.find("password=", query) != std::string::npos;
+}
+
 }  // namespace
 
 const char* server_usage() {
@@ -68,6 +84,9 @@ Result<ServerOptions> parse_server_options(const std::vector<std::string>& args)
         else if (name == "--request-s") ok = real(value, l.request_s, 0.1, 3600.0);
         else return R::failure("unknown option " + name);
         if (!ok) return R::failure("bad value for " + name);
+    }
+    if (names_password(o.db)) {
+        return R::failure("--db must not hold the password: set PGPASSWORD or use libpq's pass file");
     }
     if (!o.help && (o.server.cert_file.empty() || o.server.key_file.empty())) {
         return R::failure("--cert and --key are required");
