@@ -1,5 +1,6 @@
 #include "server/server_env.h"
 
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +98,44 @@ TEST(SqliteStore, AFullDiskAnswers503AndLosesNothing) {
         env.store.reset();
     }
     if (mounted) (void)::umount2(mount_dir.path().c_str(), MNT_DETACH);
+}
+
+TEST(PostgresStore, AFullDiskAnswers503AndLosesNothing) {
+    // The tables go to a tablespace on a 2 MB tmpfs, owned by the cluster's user; the write-ahead log
+    // stays where the cluster is. Mounting needs root.
+    if (postgres_url().empty()) GTEST_SKIP() << "no PostgreSQL cluster (run through tests/server/with-postgres)";
+    const passwd* owner = ::getpwnam("postgres");
+    if (::geteuid() != 0 || !owner) GTEST_SKIP() << "mounting a small file system needs root";
+    quenlark::test::TempDir mount_dir;
+    ASSERT_EQ(::mount("tmpfs", mount_dir.path().c_str(), "tmpfs", 0, "size=2m,mode=0700"), 0);
+    ASSERT_EQ(::chown(mount_dir.path().c_str(), owner->pw_uid, owner->pw_gid), 0);
+    std::string error;
+    std::unique_ptr<Db> admin = open_postgres(postgres_url(), error);
+    ASSERT_TRUE(admin) << error;
+    const SqlResult name = admin->run("SELECT current_database()", {});
+    ASSERT_TRUE(name.ok && name.rows.size() == 1);
+    const std::string database = "\"" + name.rows[0][0] + "\"";
+    ASSERT_TRUE(admin->run("DROP TABLE IF EXISTS account_keys, accounts, schema_version", {}).ok);
+    ASSERT_TRUE(admin->run("DROP TABLESPACE IF EXISTS ql_small", {}).ok);
+    ASSERT_TRUE(admin->run("CREATE TABLESPACE ql_small LOCATION '" + mount_dir.path().string() + "'", {}).ok);
+    ASSERT_TRUE(admin->run("ALTER DATABASE " + database + " SET default_tablespace = ql_small", {}).ok);
+    {
+        ServerEnv env("postgres", 1);  // its sessions start after the setting, so its tables are made there
+        ASSERT_TRUE(env.ok());
+        env.service.reset();
+        env.limiter = std::make_unique<RateLimiter>(Limits{.new_accounts = 1 << 30}, [] { return int64_t{0}; });
+        env.service = std::make_unique<SyncService>(*env.store, *env.limiter, "", [] { return int64_t{1}; });
+        check_full_disk(env, [&] {
+            ASSERT_EQ(::mount("tmpfs", mount_dir.path().c_str(), "tmpfs", MS_REMOUNT, "size=8m,mode=0700"), 0);
+        });
+        env.service.reset();
+        env.store.reset();
+    }
+    (void)admin->run("ALTER DATABASE " + database + " RESET default_tablespace", {});
+    (void)admin->run("DROP TABLE IF EXISTS account_keys, accounts, schema_version", {});
+    (void)admin->run("DROP TABLESPACE IF EXISTS ql_small", {});
+    admin.reset();
+    (void)::umount2(mount_dir.path().c_str(), MNT_DETACH);
 }
 
 }  // namespace
