@@ -99,9 +99,14 @@ TEST_F(MenuRoundTrip, IntoALevelAndBackByEachDevice) {
         if (device == Device::KEYS) key(Key::ENTER);
         if (device == Device::MOUSE) click(levels->play_btn);
         if (device == Device::PAD) pad(JoyButton::A);
-        ASSERT_NE(at<play::PlayScene>(), nullptr);
+        play::PlayScene* play = at<play::PlayScene>();
+        ASSERT_NE(play, nullptr);
         EXPECT_EQ(game().level_id, "l02_cyber_pulse");
         EXPECT_FALSE(game().practice);
+        // The attempt gets under way once the song passes its start (about 2 s in).
+        frames(180);
+        EXPECT_GT(play->sim().tick, 0);
+        EXPECT_NE(play->state(), play::PlayScene::S::READY);
 
         // Back out of the level select, which opens on the level just started.
         game().goto_scene("levels");
