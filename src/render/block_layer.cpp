@@ -199,10 +199,15 @@ void BlockLayer::build(const sim::LevelData& level, const BlockAtlas* atlas) {
         for (int64_t k = 0; k < cells; ++k) {
             const double i = double(k / rows_i), j = double(k % rows_i);
             const double cx = b.l + (i + 0.5) * CELL, cy = b.b + (j + 0.5) * CELL;
-            const int mask = BlockAtlas::blob_mask(solid_at(cx, cy + CELL), solid_at(cx + CELL, cy + CELL),
-                                                   solid_at(cx + CELL, cy), solid_at(cx + CELL, cy - CELL),
-                                                   solid_at(cx, cy - CELL), solid_at(cx - CELL, cy - CELL),
-                                                   solid_at(cx - CELL, cy), solid_at(cx - CELL, cy + CELL));
+            // The cells of one block always join: a block whose size is no whole number of cells
+            // reaches past its edge, where a probe alone would open a seam inside it.
+            const auto probe = [&](double di, double dj) {
+                const double px = cx + di * CELL, py = cy + dj * CELL;
+                const bool own = i + di >= 0.0 && i + di < cols && j + dj >= 0.0 && j + dj < rows;
+                return own ? py >= 0.0 : solid_at(px, py);
+            };
+            const int mask = BlockAtlas::blob_mask(probe(0, 1), probe(1, 1), probe(1, 0), probe(1, -1), probe(0, -1),
+                                                   probe(-1, -1), probe(-1, 0), probe(-1, 1));
             const uint64_t h = hash_pair(saturate_i64(cx), saturate_i64(cy));
             const int variant = int(std::llabs(static_cast<long long>(h >> 1)) % 3);
             const Color uv = atlas->uv_of(atlas->block_rect(mask, variant));

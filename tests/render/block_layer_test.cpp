@@ -87,6 +87,7 @@ TEST_F(BlockLayerTest, GivesEachCellTheTileOfItsNeighbours) {
     block(b, 1024, 0, 96, 64);    // 96 px: two cells, the second reaching 32 px past the edge
     block(b, 1280, 128, 64, 64);  // a real block with a decoy to its right
     decoy(b, 1344, 128, 64, 64);
+    block(b, 1600, 0, 64, 224);  // 3.5 cells tall: four cells, the top one reaching 32 px past the top
     const auto d = build(b);
     struct Case {
         float x, y;  ///< upper left corner in drawing space
@@ -102,10 +103,14 @@ TEST_F(BlockLayerTest, GivesEachCellTheTileOfItsNeighbours) {
         {704, -64, 1 | 64 | 128, true},   // 193: lower right
         {640, -128, 4 | 8 | 16, true},    // 28: upper left
         {704, -128, 16 | 32 | 64, true},  // 112: upper right
-        {1024, -64, 0, true},             // its right neighbour's probe lands on the block's own edge
+        {1024, -64, 4, true},             // the cells of one block join, past its edge too
         {1088, -64, 64, true},
         {1280, -192, 4, true},  // the decoy counts as a neighbour
         {1344, -192, 64, false},
+        {1600, -64, 1, true},
+        {1600, -128, 1 | 16, true},
+        {1600, -192, 1 | 16, true},
+        {1600, -256, 16, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -115,7 +120,7 @@ TEST_F(BlockLayerTest, GivesEachCellTheTileOfItsNeighbours) {
         EXPECT_EQ(p.glows, c.glows);
         EXPECT_EQ(p.size, engine::Vec2(64, 64));
     }
-    EXPECT_EQ(d.size(), 1u + 9u + 4u + 2u + 2u);
+    EXPECT_EQ(d.size(), 1u + 9u + 4u + 2u + 2u + 4u);
     EXPECT_TRUE(d.at({1344, -192}).decoy);
     EXPECT_FALSE(d.at({1280, -192}).decoy);
 }
