@@ -5,6 +5,7 @@
 #include "engine/node.h"
 #include "engine/secrets/secret_store.h"
 #include "progress_env.h"
+#include "support/temp_dir.h"
 
 #include <sys/stat.h>
 
@@ -185,6 +186,24 @@ TEST_F(CloudTest, ComingBackSyncsOnceWhenTheLastSyncIsHalfAMinuteOld) {
     EXPECT_EQ(http_.sent().size(), 2u);
     deliver();
     EXPECT_EQ(http_.sent().size(), 2u);
+}
+
+TEST(CloudAddress, ComesFromTheEnvironmentOverTheBuildAndMustBeHttpsWithAHost) {
+    {
+        quenlark::test::ScopedEnv env("QUENLARK_CLOUD_URL", "https://sync.example:8443");
+        EXPECT_EQ(Cloud::configured_url(), "https://sync.example:8443");
+    }
+    struct Case {
+        const char* url;
+        bool usable;
+    };
+    for (const Case c : {Case{"https://sync.example", true}, Case{"HTTPS://sync.example/base", true},
+                         Case{"", false}, Case{"https://", false}, Case{"http://sync.example", false},
+                         Case{"https:///v1", false}, Case{"https://:443", false}, Case{"ftp://sync.example", false},
+                         Case{"https:sync.example", false}}) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(Cloud::usable_url(c.url), c.usable);
+    }
 }
 
 TEST_F(CloudTest, DisabledRunsReadAndSendNothing) {
