@@ -7,8 +7,6 @@
 #include "engine/scene_tree.h"
 #include "level/level_builder.h"
 #include "play/play_scene.h"
-#include "render/chunk_view.h"
-#include "render/ground_layer.h"
 #include "render/interactive_layer.h"
 #include "render/level_theme.h"
 #include "render/mask_pass.h"
@@ -35,8 +33,6 @@ constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color BODY{0.2f, 0.2f, 0.2f, 1};
 /// px drawn beyond the view on each side, so that the drawing is recorded again only once a chunk.
 constexpr double MARGIN = PlayScene::CHUNK;
-/// px of floor body below the floor line.
-constexpr double FLOOR_DEPTH = render::GroundLayer::DEPTH;
 constexpr int LINE_CHANNEL = 2;
 constexpr int BG_CHANNEL = 0;
 
@@ -53,15 +49,10 @@ Color clamped(const Table& table, int32_t i) {
 }
 
 /// The drawing of a visual kind, or none for kinds the plain world leaves out (decoration frames,
-/// spawn marks).
+/// spawn marks; blocks, slabs, spikes and saws, which the atlas layers or the chunk views draw).
 std::optional<PlainWorld::Piece> piece_of_visual(int32_t type) {
     using P = PlainWorld::Piece;
     switch (static_cast<VT>(type)) {
-        case VT::BLOCK:
-        case VT::SLAB: return P::SOLID;
-        case VT::SPIKE:
-        case VT::SPIKE_SMALL:
-        case VT::SAW: return P::HAZARD;
         case VT::PAD:
         case VT::ORB: return P::IMPULSE;
         case VT::PORTAL_GRAV:
@@ -230,20 +221,13 @@ void PlainWorld::update() {
     const size_t taken = (dyn ? dyn->used_vis.size() : 0) + size_t(std::popcount(s.coins_mask()));
     if (!moved && taken != coins_taken_) pieces_[size_t(Piece::COLLECT)]->queue_redraw();
     coins_taken_ = taken;
-    if (moved || s.floor_y != floor_y_ || s.ceil_y != ceil_y_) {
-        floor_y_ = s.floor_y;
-        ceil_y_ = s.ceil_y;
-        pieces_[size_t(Piece::SOLID)]->queue_redraw();
-    }
-
+    if (moved) pieces_[size_t(Piece::SOLID)]->queue_redraw();
 }
 
 void PlainWorld::draw_piece(Piece p, engine::Canvas& c) const {
-    if (p == Piece::SOLID) draw_floor(c);
     for (size_t i = from_; i < to_ && i < shapes_.size(); ++i) {
         const Shape& s = shapes_[i];
         if (s.piece != p || s.x1 < span_left_) continue;
-        if (p == Piece::SOLID && s.vis >= 0 && !draw_solids) continue;
         if (s.vis >= 0) {
             draw_visual(p, c, s.vis);
         } else {
@@ -262,14 +246,8 @@ void PlainWorld::draw_visual(Piece p, engine::Canvas& c, int32_t i) const {
     const Vec2 mid = v(x + w / 2, -(y + h / 2));
     const float size = float(std::min(w, h));
     switch (p) {
-        case Piece::SOLID: solid(c, r); break;
-        case Piece::HAZARD:
-            if (type == VT::SAW) {
-                saw(c, mid, size / 2);
-            } else {
-                spike(c, render::ChunkView::spike_points(x, y, w, h, lv.vis_rot[k], type == VT::SPIKE_SMALL));
-            }
-            break;
+        case Piece::SOLID:
+        case Piece::HAZARD: break;
         case Piece::IMPULSE:
             if (type == VT::PAD) {
                 c.draw_rect(r, clamped(InteractiveLayer::PAD_COLORS, param));
@@ -331,24 +309,6 @@ void PlainWorld::draw_object(Piece p, engine::Canvas& c, int32_t o) const {
         case Piece::COLLECT:
             if (k >= s.used.size() || !s.used[k]) coin(c, mid, size);
             break;
-    }
-}
-
-void PlainWorld::draw_floor(engine::Canvas& c) const {
-    const LevelData& lv = scene_.level();
-    const double l = span_left_, r = span_right_;
-    for (const auto& [a, b] : render::GroundLayer::segments(lv.gaps, l, r)) {
-        c.draw_rect({v(a, 0), v(b - a, FLOOR_DEPTH)}, BODY);
-        c.draw_rect({v(a, 0), v(b - a, 3)}, WHITE);
-    }
-    // A corridor's raised floor and ceiling span the view and ignore the gaps.
-    if (std::isfinite(ceil_y_)) {
-        if (floor_y_ > 0.0) {
-            c.draw_rect({v(l, -floor_y_), v(r - l, floor_y_)}, BODY);
-            c.draw_rect({v(l, -floor_y_), v(r - l, 3)}, WHITE);
-        }
-        c.draw_rect({v(l, -ceil_y_ - FLOOR_DEPTH), v(r - l, FLOOR_DEPTH)}, BODY);
-        c.draw_rect({v(l, -ceil_y_ - 3), v(r - l, 3)}, WHITE);
     }
 }
 

@@ -17,10 +17,10 @@ namespace quenlark::play {
 
 class PlayScene;
 
-/// The level in plain shapes, for as long as the atlas-drawn layers cannot draw it: the floor (with
-/// its gaps and a corridor's ceiling), solids, hazards, pads and orbs, portals with speed gates and
-/// the finish, and coins (the figures are the player views'). It draws the level's visual rows, and the objects
-/// that have none by their boxes, in level space (y negated) under the world's camera transform, and
+/// The level in plain shapes, for as long as the atlas-drawn layers cannot draw it: pads and orbs,
+/// portals with speed gates and the finish, and coins (the figures are the player views'). It draws
+/// those visual rows, and the objects that have no row (solids and hazards among them) by their boxes,
+/// in level space (y negated) under the world's camera transform, and
 /// records them again only when the view enters another chunk; each kind is one item with the flat
 /// material of its class, so the class mask shows them. Behind everything it paints the level's
 /// background colour.
@@ -41,10 +41,6 @@ public:
     /// Shapes recorded now: those reaching into the drawn span around the view.
     int drawn() const { return int(to_ - from_); }
 
-    /// Draws the blocks' and slabs' visual rows; off once the block layer draws them from an atlas
-    /// (solid objects without a visual row are still drawn here).
-    bool draw_solids = true;
-
 protected:
     void enter_tree() override;
 
@@ -61,7 +57,6 @@ private:
     void draw_piece(Piece p, engine::Canvas& c) const;
     void draw_visual(Piece p, engine::Canvas& c, int32_t vis) const;
     void draw_object(Piece p, engine::Canvas& c, int32_t obj) const;
-    void draw_floor(engine::Canvas& c) const;
 
     const PlayScene& scene_;
     std::array<engine::CanvasItem*, PIECES> pieces_{};
@@ -73,8 +68,6 @@ private:
     size_t from_ = 0, to_ = 0;  // the shapes of the drawn span
     double span_left_ = 0.0, span_right_ = 0.0;
     int64_t key_ = INT64_MIN;  // the chunk of the view's left edge when last recorded
-    double floor_y_ = 0.0;
-    double ceil_y_ = 0.0;
     size_t coins_taken_ = 0;
     Color sky_color_{0, 0, 0, 0};
 };

@@ -371,12 +371,14 @@ void PlayScene::load() {
     atlas_ = render::BlockAtlas::load_from(world_dir + "/blocks.atlas.json");
     blocks_->build(level_, atlas_.get());
     hazards_->build(level_);
-    const bool has_spikes =
-        std::find(level_.vis_type.begin(), level_.vis_type.end(), int32_t(level::VT::SPIKE)) != level_.vis_type.end();
-    plain_->draw_solids = atlas_ == nullptr;
+    // Spikes fall back to the chunk views whenever the hazard layer placed none of them, also when
+    // its saws still draw, and for small spikes as for normal ones.
+    const bool has_spikes = std::any_of(level_.vis_type.begin(), level_.vis_type.end(), [](int32_t t) {
+        return t == int32_t(level::VT::SPIKE) || t == int32_t(level::VT::SPIKE_SMALL);
+    });
     for (render::ChunkView* v : chunk_views_) {
         v->draw_solids = atlas_ == nullptr;
-        v->draw_hazards = hazards_->count() == 0 && has_spikes;
+        v->draw_hazards = hazards_->spike_count() == 0 && has_spikes;
     }
     // 20.
     vis_chunk_start_ = chunk_starts(level_);

@@ -29,8 +29,14 @@ public:
         void draw(engine::Canvas& canvas) override;
 
     private:
+        friend class ChunkView;
         const ChunkView& owner_;
+        int64_t glow_quality_ = 0;  ///< `quality` of Fx at the last assignment
     };
+
+    /// Grid or inner lines drawn per visual at most, so that a malformed size cannot stall the frame
+    /// that assigns the chunk.
+    static constexpr int MAX_LINES = 4096;
 
     ChunkView();
 
