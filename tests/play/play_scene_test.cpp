@@ -297,7 +297,8 @@ TEST_F(PlaySceneTest, ItsOwnNodesTakeTheirMaskClasses) {
         "background",  "speed_lines", "fx_root",     "player_trail", "twin_trail",  "overlay",       "hitboxes",
         "dim_layer",   "hud",         "focus_shade", "focus_shade",  "probe_light", "BlackHoleLens", "plain_sky",
         "solid_glow",  "solid_glow",  "solid_glow",  "solid_glow",   "solid_glow",  "solid_glow",    "hazard_glow",
-        "hazard_glow", "hazard_glow", "hazard_glow", "hazard_glow",  "hazard_glow"};
+        "hazard_glow", "hazard_glow", "hazard_glow", "hazard_glow",  "hazard_glow",
+        "floor_halo",  "raised_halo", "ceiling_halo"};  // the ground's halos: the lab's one floor piece
     EXPECT_EQ(hidden, expected);
 
     const auto mask_color = [](const engine::CanvasItem* item) -> std::optional<Color> {

@@ -81,6 +81,9 @@ TEST_F(GroundLayerTest, FloorPiecesHalosAndPostsAroundAGap) {
     }
     for (const engine::MaterialRect* f : layer_.floors()) EXPECT_EQ(f->material, layer_.material(GroundLayer::FLOOR));
     EXPECT_EQ(layer_.posts()[0]->color(), Color(0, 1, 1, 1));
+    const std::span<const float> post_class = layer_.posts()[0]->material->get("mask_color");
+    ASSERT_EQ(post_class.size(), 4u);
+    EXPECT_EQ(Color(post_class[0], post_class[1], post_class[2], post_class[3]), MaskPass::SOLID);
     EXPECT_EQ(param(*layer_.material(GroundLayer::FLOOR), "reflection"), 1.0f);
     EXPECT_EQ(param(*layer_.material(GroundLayer::CEILING), "reflection"), 0.0f);
     EXPECT_EQ(param(*layer_.material(GroundLayer::CEILING), "flip"), -1.0f);
