@@ -16,6 +16,7 @@
 #include "engine/window.h"
 #include "level/level_builder.h"
 #include "play/play_scene.h"
+#include "render/chunk_view.h"
 #include "render/mask_pass.h"
 #include "sim/level_data.h"
 #include "support/temp_dir.h"
@@ -229,6 +230,67 @@ protected:
             ++checked;
         }
         EXPECT_GT(checked, 0);
+
+        // Red at every spike's centroid and saw's centre in view, decoys too, unless another visual
+        // or the player covers it.
+        const auto covered_but = [&](size_t self, double x, double y) {
+            for (size_t i = 0; i < lv.vis_type.size(); ++i) {
+                if (i == self) continue;
+                if (x >= lv.vis_x[i] - 2 && x <= lv.vis_x[i] + lv.vis_w[i] + 2 && y >= lv.vis_y[i] - 2 &&
+                    y <= lv.vis_y[i] + lv.vis_h[i] + 2)
+                    return true;
+            }
+            return std::abs(x - s.x) < 64 && std::abs(y - s.y) < 64;
+        };
+        const engine::Rect2 inner = screen.grown(-8);
+        for (size_t i = 0; i < lv.vis_type.size(); ++i) {
+            const auto t = VT(lv.vis_type[i]);
+            double x = 0, y = 0;
+            if (t == VT::SAW) {
+                x = lv.vis_x[i] + lv.vis_w[i] / 2;
+                y = lv.vis_y[i] + lv.vis_h[i] / 2;
+            } else if (t == VT::SPIKE || t == VT::SPIKE_SMALL) {
+                const auto p = render::ChunkView::spike_points(lv.vis_x[i], lv.vis_y[i], lv.vis_w[i], lv.vis_h[i],
+                                                               lv.vis_rot[i], t == VT::SPIKE_SMALL);
+                x = (p[0].x + p[1].x + p[2].x) / 3.0;
+                y = -(p[0].y + p[1].y + p[2].y) / 3.0;
+            } else {
+                continue;
+            }
+            const engine::Vec2 at = on_target(x, y, 0, 0).position;
+            if (!inner.contains(at) || covered_but(i, x, y)) continue;
+            EXPECT_EQ(mask.get_pixel(int(at.x), int(at.y)), Color(1, 0, 0, 1)) << "hazard " << i << " at " << x;
+        }
+
+        // Green below the floor line outside the gaps, none over a gap.
+        const auto in_gap = [&](double x, double margin) {
+            for (size_t g = 0; g + 1 < lv.gaps.size(); g += 2)
+                if (x > lv.gaps[g] - margin && x < lv.gaps[g + 1] + margin) return true;
+            return false;
+        };
+        const auto solid_at = [&](double x, double y) {
+            for (int32_t o = 0; o < lv.count(); ++o) {
+                const size_t k = size_t(o);
+                if (lv.kind[k] == LevelData::K::SOLID && x >= lv.x0[k] && x <= lv.x1[k] && y >= lv.y0[k] &&
+                    y <= lv.y1[k])
+                    return true;
+            }
+            for (size_t i = 0; i < lv.vis_type.size(); ++i)
+                if (x >= lv.vis_x[i] && x <= lv.vis_x[i] + lv.vis_w[i] && y >= lv.vis_y[i] &&
+                    y <= lv.vis_y[i] + lv.vis_h[i])
+                    return true;
+            return false;
+        };
+        for (double x = std::floor(scene()->view_left() / 16) * 16; x < scene()->view_right(); x += 16) {
+            const engine::Vec2 at = on_target(x, -40, 0, 0).position;
+            if (!inner.contains(at) || solid_at(x, -40)) continue;
+            const bool green = mask.get_pixel(int(at.x), int(at.y)) == Color(0, 1, 0, 1);
+            if (!in_gap(x, 8)) {
+                EXPECT_TRUE(green) << "no floor at " << x;
+            } else if (in_gap(x, -8)) {
+                EXPECT_FALSE(green) << "floor over the gap at " << x;
+            }
+        }
         EXPECT_TRUE(after.pixels() == before.pixels()) << "the picture changed across the mask";
     }
 
@@ -256,6 +318,7 @@ TEST_F(MaskCheck, AFixtureOfBlocksSlabsAndDecoysPaintsSolid) {
     for (const char* f :
          {"blocks.atlas.json", "blocks.color.png", "blocks.normal.png", "blocks.glow.png", "blocks.spec.png"})
         std::filesystem::copy(src / "art/game/worlds/w1" / f, res / "art/game/worlds/w1" / f);
+    std::filesystem::copy(src / "art/game/common", res / "art/game/common", std::filesystem::copy_options::recursive);
     LevelBuilder b;
     b.id = "mask_fixture";
     for (double x = 800; x < 6000; x += 640) {
@@ -264,8 +327,12 @@ TEST_F(MaskCheck, AFixtureOfBlocksSlabsAndDecoysPaintsSolid) {
         b.slab(x + 448, 2, 3);
         b.set_groups({5});
         b._add_vis(VT::BLOCK, x + 192, 0, 64, 64);  // a decoy beside the 3 x 3
+        b._add_vis(VT::SPIKE, x + 64, 520, 64, 64, 180);  // hazards out of the player's way: a decoy spike,
         b.set_groups({});
+        b._add_vis(VT::SPIKE, x + 256, 520, 64, 64, 90);  // a real one
+        b.saw(x + 500, 480, sim::Saw::SMALL);             // and a saw
     }
+    b.gap(1100, 1180);
     b.set_finish(6400);
     std::ofstream(res / "levels/build/mask_fixture.json", std::ios::binary) << b.to_dict().dump();
     set_res_root(res);
