@@ -38,6 +38,8 @@ TEST(KitPatterns, EachGuardsItsPress) {
          },
          [](KitChart& c) { c.robot_saw(3, 1, RobotSaw::l06(sim::Saw::MEDIUM, 30)); }, 3, 1, 30},
         {"l06 robot step", robot, [](KitChart& c) { c.robot_step(3, 1, 2, 3, RobotStep::l06(20.0)); }, 3, 1, -1},
+        {"l09 robot plate", robot,
+         [](KitChart& c) { c.robot_step(3, 1, 2, 0, RobotStep::l09_plate(c.x_at(4, 1), 12.0)); }, 3, 1, -1},
         {"l04 row", nullptr, [](KitChart& c) { c.spike_row(3, 1, 3, SpikeRow::l04(54.0)); }, 3, 1,
          ChartBuilder::TAP_HOLD},
         {"l06 robot spikes", robot, [](KitChart& c) { c.spike_row(3, 1, 2, SpikeRow::l06(96.0, 40)); }, 3, 1, 40},
@@ -48,6 +50,12 @@ TEST(KitPatterns, EachGuardsItsPress) {
          [](KitChart& c) {
              c.spider_flips(3, 1, {SpiderFlip::sides(4, 1, 60, 60), SpiderFlip::sides(5, 1, 60, 60)},
                             SpiderFlips::l08());
+         },
+         5, 1, ChartBuilder::TAP_HOLD},
+        {"l10 spider flips", nullptr,
+         [](KitChart& c) {
+             c.spider_flips(3, 1, {SpiderFlip::sides(4, 1, 45, 55), SpiderFlip::sides(5, 1, 24, 32)},
+                            SpiderFlips::l10());
          },
          5, 1, ChartBuilder::TAP_HOLD},
     };
@@ -87,6 +95,42 @@ TEST(KitPatterns, EachGuardsItsPress) {
         EXPECT_TRUE(missed.result.dead && missed.killed_by_guard) << missed;
         EXPECT_LE(missed.result.tick, c.tick_of(k.bar, k.beat) + Tune::TICK_HZ) << missed;
     }
+}
+
+TEST(KitPatterns, L09PlateReachesItsEndAndL10SpiderKeepsEachSidesWindow) {
+    KitChart plate;
+    plate.start_mode = Mode::ROBOT;
+    const double end = plate.x_at(4, 1) + 8.0;
+    plate.robot_step(3, 1, 2, 0, RobotStep::l09_plate(end, 12.0));
+    const auto solids = placed(plate, 0, K::SOLID);
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_EQ(solids[0].x1, end);
+    EXPECT_EQ(solids[0].y0, 0.0);
+    EXPECT_EQ(solids[0].y1, 2 * Tune::BLOCK);
+
+    KitChart spider;
+    const ProbeResult p = spider.probe(4, 1);
+    spider.spider_flips(3, 1, {SpiderFlip::sides(4, 1, 24, 32)}, SpiderFlips::l10());
+    const auto spikes = hazards(spider, 0, false);
+    ASSERT_EQ(spikes.size(), 2u);
+    const double vx = Tune::vx(p.spd), off = Tune::HALF_OUT + Tune::SPIKE_HIT_W / 2;
+    EXPECT_NEAR(centre_x(spikes[0]), p.x + off + 0.032 * vx, 1e-9);  // ahead, on the floor: the late side
+    EXPECT_NEAR(centre_x(spikes[1]), p.x - off - 0.024 * vx, 1e-9);  // behind, on the ceiling: the early side
+}
+
+TEST(KitPatterns, L09PlateAndL10SpiderReportWhatTheyCannotPlace) {
+    KitChart plate;
+    plate.start_mode = Mode::ROBOT;
+    plate.robot_step(3, 1, 9, 0, RobotStep::l09_plate(plate.x_at(4, 1)));
+    EXPECT_EQ(plate.errors, std::vector<std::string>{"3.0:1.0: _robot_plate 9 rows is out of reach"});
+    EXPECT_TRUE(plate._objs.empty());
+    EXPECT_TRUE(plate.route.empty());
+
+    KitChart spider;
+    spider.spider_flips(3, 1, {SpiderFlip::sides(4, 1, 45, 55)}, SpiderFlips::l10());
+    EXPECT_EQ(spider.errors, std::vector<std::string>{"3.0:1.0: spider section needs an even number of flips"});
+    ASSERT_FALSE(spider.hints.empty());
+    EXPECT_EQ(spider.hints[0].tick, spider.tick_of(3, 1));  // the hint stands at the portal
 }
 
 TEST(KitPatterns, ARobotSawSinksIntoTheSurfaceTheRobotRunsOn) {

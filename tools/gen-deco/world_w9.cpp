@@ -97,18 +97,19 @@ Sprite cactus() {
 }
 
 Sprite eye_sign() {
-    // Hangs from a cord at its top: the level swings it about that point.
-    Canvas c(200, 236);
-    const Vec o{0, 110};
-    c.neon(segment({0, 170}, {0, 222}, 1.4), 6.0, 0.3);
-    const Shape frame = polygon({{0, 176}, {78, o.y}, {0, 44}, {-78, o.y}});
+    // Hangs from a cord whose top, 153 px over the bottom edge, is the point the level swings it about.
+    Canvas c(150, 160);
+    const Vec o{0, 72};
+    c.neon(segment({0, 118}, {0, 153}, 1.3), 4.0, 0.3);
+    c.fill(circle({0, 153}, 2.2), 1.0, 0.8);
+    const Shape frame = polygon({{0, 122}, {58, o.y}, {0, 22}, {-58, o.y}});
     glass(c, frame, 0.08);
-    c.neon(shell(frame, 2.6), 14.0, 0.5);
-    const Shape lid = intersect(circle({0, o.y - 36}, 64), circle({0, o.y + 36}, 64));
-    c.neon(shell(lid, 2.2), 10.0, 0.45);
-    c.neon(ring(o, 14, 2.2), 8.0, 0.4);
-    c.glow(circle(o, 5), 14.0, 0.7);
-    c.fill(circle(o, 4), 1.0);
+    c.neon(shell(frame, 2.2), 10.0, 0.5);
+    const Shape lid = intersect(circle({0, o.y - 27}, 48), circle({0, o.y + 27}, 48));
+    c.neon(shell(lid, 1.8), 8.0, 0.45);
+    c.neon(ring(o, 10.5, 1.8), 6.0, 0.4);
+    c.glow(circle(o, 4), 10.0, 0.7);
+    c.fill(circle(o, 3), 1.0);
     return sprite("sign1", std::move(c), Blend::ADD, NO_EDGE);
 }
 
@@ -123,14 +124,15 @@ Sprite floor_light() {
 }
 
 Sprite sun_ring() {
-    Canvas c(230, 230);
-    const Vec o{0, 115};
-    c.neon(ring(o, 62, 2.4), 12.0, 0.45);
+    // Square about its centre, 77 px over the bottom edge, which the level spins it about.
+    Canvas c(154, 154);
+    const Vec o{0, 77};
+    c.neon(ring(o, 41, 1.8), 8.0, 0.45);
     for (int i = 0; i < 8; ++i) {
-        const Vec p = polar(o, 84, i * 45.0);
-        c.neon(circle(p, i % 2 ? 4.0 : 7.0), 12.0, 0.5);
+        const Vec p = polar(o, 56, i * 45.0);
+        c.neon(circle(p, i % 2 ? 2.8 : 4.8), 8.0, 0.5);
     }
-    c.neon(shell(polygon(star_points(o, 4, 40, 12, 90)), 1.6), 8.0, 0.4);
+    c.neon(shell(polygon(star_points(o, 4, 27, 8, 90)), 1.3), 6.0, 0.4);
     return sprite("sign3", std::move(c), Blend::ADD, NO_EDGE);
 }
 

@@ -44,6 +44,8 @@ struct WindowRow {
     static WindowRow l03();
     /// `_jw` (bar, beat, w_ms, who, roof) of l07.
     static WindowRow l07(RowFigure who = RowFigure::MAIN, bool roof = false);
+    /// `_jump_w` (bar, beat, w_ms, robot hold -1) of b2, l09, l10 and l11: no dual option.
+    static WindowRow l09(int64_t robot_hold = -1);
 };
 
 // ---- Family 2: the ball flip spikes -------------------------------------------------------------
@@ -196,6 +198,9 @@ struct SpiderFlips {
     };
     Guard guard = Guard::PAIRS;
     double cal_ms = 0.0;                        ///< added to the window (PAIRS) or to each side (ROWS)
+    bool by_sides = false;         ///< PAIRS: each spike keeps its own side's window (early, late ms)
+    bool hint_at_portal = false;   ///< the "spider" hint at the portal rather than at the first flip
+    bool even_count = false;       ///< an odd number of flips is an error: the spider would end upside down
     std::map<size_t, SpiderRowKind> kinds{};    ///< ROWS: the row before tap i ("row" when absent)
     bool tail = true;                           ///< ROWS: a row after the last tap
 
@@ -203,6 +208,8 @@ struct SpiderFlips {
     static SpiderFlips l12();
     /// l08's `_spider` (bar, beat, taps, kinds {}, tail true), with `_spider_row` and `_slack`.
     static SpiderFlips l08(std::map<size_t, SpiderRowKind> kinds = {}, bool tail = true);
+    /// l10's `_spider` (bar, beat, flips): each flip [bar, beat, early ms, late ms], a plain tap.
+    static SpiderFlips l10();
 };
 
 // ---- Families 5 and 6: the robot saw and the robot step blocks ----------------------------------
@@ -225,9 +232,14 @@ struct RobotSaw {
 struct RobotStep {
     const char* name = "robot_step";
     double pull = 0.0;  ///< px the block's left edge moves back
+    /// In place of a block of columns, one solid from the edge to this level x (the columns are
+    /// ignored); the jump is the normal-size robot's whatever the probed size.
+    std::optional<double> plate_end{};
 
-    /// l06's `robot_step` (bar, beat, rows, cols, pull 0.0) -> hold.
+    /// l06's `robot_step` (bar, beat, rows, cols, pull 0.0) -> hold; also l10's.
     static RobotStep l06(double pull = 0.0);
+    /// l09's `_robot_plate` (bar, beat, rows, end x, pull 0.0).
+    static RobotStep l09_plate(double end_x, double pull = 0.0);
 };
 
 // ---- Family 9: the pad spike --------------------------------------------------------------------

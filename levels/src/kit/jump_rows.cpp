@@ -56,6 +56,8 @@ WindowRow WindowRow::l07(RowFigure who, bool roof) {
     return o;
 }
 
+WindowRow WindowRow::l09(int64_t robot_hold) { return l12(robot_hold, false); }
+
 SpikeRow SpikeRow::l04(double pitch) {
     SpikeRow o;
     o.pitch = pitch;

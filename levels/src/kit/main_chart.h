@@ -138,7 +138,8 @@ public:
                       const SpiderFlips& o = SpiderFlips::l12());
     /// Family 5: a robot jump held `o.hold` ticks with a saw half-buried under the top of its arc.
     void robot_saw(double bar, double beat, const RobotSaw& o);
-    /// Family 6: `robot_step_up` with the block pulled back; the hold, or -1 after an error.
+    /// Family 6: `robot_step_up` with the block pulled back (or a plate to a given x); the hold, or -1
+    /// after an error.
     int64_t robot_step(double bar, double beat, int rows, int cols, const RobotStep& o = RobotStep::l06());
     /// Family 7: the mean height of the player and its dual twin at `tick` on the route so far, the
     /// axis about which charts mirror solids for the twin; 320 when the run dies or has no twin.
@@ -146,6 +147,8 @@ public:
     /// Family 8: `route` (not necessarily the chart's) played on the level so far, one entry after each
     /// step up to `end_tick` or the death.
     std::vector<TracePoint> _trace(const InputRoute& route, int64_t end_tick);
+    /// l10's copy, `_trace` (from tick, end tick): the chart's own route, the entries from tick `from` on.
+    std::vector<TracePoint> _trace_from(int64_t from, int64_t end_tick);
     /// Family 9: a pad at the player and spikes on its surface where the pad's launch tops out.
     void pad_spikes(double bar, double beat, const PadSpikes& o = PadSpikes::pink());
 

@@ -87,6 +87,12 @@ std::vector<TracePoint> MainChart::_trace(const InputRoute& r, int64_t end_tick)
     return out;
 }
 
+std::vector<TracePoint> MainChart::_trace_from(int64_t from, int64_t end_tick) {
+    std::vector<TracePoint> out = _trace(route, end_tick);
+    std::erase_if(out, [from](const TracePoint& p) { return p.tick < from; });
+    return out;
+}
+
 // ---- family 12 ----------------------------------------------------------------------------------
 
 void MainChart::_flip(double bar, double beat) { _flips.push_back(BarBeat{bar, beat}); }

@@ -36,6 +36,10 @@ RobotSaw RobotSaw::l06(sim::Saw size, int64_t hold, double sink) {
 
 RobotStep RobotStep::l06(double pull) { return RobotStep{.pull = pull}; }
 
+RobotStep RobotStep::l09_plate(double end_x, double pull) {
+    return RobotStep{.name = "_robot_plate", .pull = pull, .plate_end = end_x};
+}
+
 PadSpikes PadSpikes::pink() { return PadSpikes{}; }
 
 PadSpikes PadSpikes::l07(int n) { return PadSpikes{.pad = sim::Pad::YELLOW, .n = n}; }
@@ -65,16 +69,23 @@ int64_t MainChart::robot_step(double bar, double beat, int rows, int cols, const
         _error("%s: %s needs the robot on the ground", at.c_str(), o.name);
         return -1;
     }
-    const std::optional<RobotStepJump> jump = _robot_step_jump(p.spd, rows, p.mini);
+    const bool plate = o.plate_end.has_value();
+    const std::optional<RobotStepJump> jump = _robot_step_jump(p.spd, rows, plate ? false : p.mini);
     if (!jump) {
-        _error("%s: %s %d rows is higher than a full robot jump", at.c_str(), o.name, rows);
+        _error(plate ? "%s: %s %d rows is out of reach" : "%s: %s %d rows is higher than a full robot jump",
+               at.c_str(), o.name, rows);
         return -1;
     }
     const int64_t hold = jump->hold;
-    const double dx = jump->dx;
+    const double edge = p.x + jump->dx + p.half + FACE_GAP - o.pull;
     _hint("robot", bar, beat, p);
     tap(bar, beat, hold);
-    block(p.x + dx + p.half + FACE_GAP - o.pull, surface_row(p), cols, rows);
+    const int row = surface_row(p);
+    if (plate) {
+        solid(edge, row * B, *o.plate_end, (row + rows) * B);
+    } else {
+        block(edge, row, cols, rows);
+    }
     return hold;
 }
 

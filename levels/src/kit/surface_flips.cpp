@@ -70,6 +70,10 @@ SpiderFlip SpiderFlip::sides(double bar, double beat, double early_ms, double la
 
 SpiderFlips SpiderFlips::l12() { return SpiderFlips{.guard = Guard::PAIRS, .cal_ms = MainChart::W_SP}; }
 
+SpiderFlips SpiderFlips::l10() {
+    return SpiderFlips{.guard = Guard::PAIRS, .by_sides = true, .hint_at_portal = true, .even_count = true};
+}
+
 SpiderFlips SpiderFlips::l08(std::map<size_t, SpiderRowKind> kinds, bool tail) {
     // The spider's windows keep 2 ms of margin on each side.
     return SpiderFlips{.guard = Guard::ROWS, .cal_ms = -2.0, .kinds = std::move(kinds), .tail = tail};
@@ -150,7 +154,11 @@ void MainChart::spider_flips(double bar, double beat, const std::vector<SpiderFl
     }
     const ProbeResult entry = probe(bar, beat);
     if (!entry.on_ground) _error("%s: spider portal needs the player on the ground", label(bar, beat).c_str());
+    if (o.even_count && flips.size() % 2 != 0) {
+        _error("%s: spider section needs an even number of flips", label(bar, beat).c_str());
+    }
     portal_mode(x_at(bar, beat), LevelData::P_MODE_SPIDER, 0.0);
+    if (o.hint_at_portal) _hint("spider", bar, beat, entry);
 
     for (const SpiderFlip& f : flips) {
         const ProbeResult p = probe(f.bar, f.beat);
@@ -158,7 +166,7 @@ void MainChart::spider_flips(double bar, double beat, const std::vector<SpiderFl
             _error("%s: spider tap needs the spider on a surface", label(f.bar, f.beat).c_str());
             continue;
         }
-        _hint("spider", f.bar, f.beat, p);
+        if (!o.hint_at_portal) _hint("spider", f.bar, f.beat, p);
         if (f.move == SpiderMove::PAD) {
             pad_at(f.bar, f.beat, sim::Pad::SPIDER);  // the pad flips the spider: no press, no guard
             continue;
@@ -170,11 +178,14 @@ void MainChart::spider_flips(double bar, double beat, const std::vector<SpiderFl
         }
         // A late flip runs into the spike ahead on the surface it leaves; an early one lands before
         // the spike behind on the surface it reaches.
-        const double d = (f.w_ms + o.cal_ms) * 0.0005 * Tune::vx(p.spd);
+        const double vx = Tune::vx(p.spd);
+        const double half = (f.w_ms + o.cal_ms) * 0.0005 * vx;
+        const double late = o.by_sides ? (f.late_ms + o.cal_ms) * 0.001 * vx : half;
+        const double early = o.by_sides ? (f.early_ms + o.cal_ms) * 0.001 * vx : half;
         const double off = p.half + SPIKE_HALF_W;
         const bool on_floor = p.gs == 1;
-        spike(p.x + d + off, on_floor ? 0 : SPIDER_TOP_ROW, on_floor ? 0 : 180);
-        spike(p.x - d - off, on_floor ? SPIDER_TOP_ROW : 0, on_floor ? 180 : 0);
+        spike(p.x + late + off, on_floor ? 0 : SPIDER_TOP_ROW, on_floor ? 0 : 180);
+        spike(p.x - early - off, on_floor ? SPIDER_TOP_ROW : 0, on_floor ? 180 : 0);
     }
 }
 
