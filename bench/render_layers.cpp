@@ -153,6 +153,7 @@ struct Sweep {
     engine::Viewport viewport;
     engine::CanvasRenderer renderer;
     double x = 0.0, end = 0.0;
+    double step = 8.0;  ///< px a frame
 
     explicit Sweep(const Fixture& fx) {
         world = root.add_child(std::make_unique<engine::CanvasItem>("world"));
@@ -165,7 +166,7 @@ struct Sweep {
         end = std::max(2000.0, fx.level.finish_x);
     }
     void frame(engine::RenderBackend& backend, float time) {
-        x = x + 8.0 > end ? 0.0 : x + 8.0;
+        x = x + step > end ? 0.0 : x + step;
         world->position = {float(-x), 560.0f};
         layer->update_view(x, x + 1280.0);
         layer->set_colors(Color(0.2f, 0.9f, 1.0f, 1.0f), 0.5 + 0.5 * std::sin(time));
@@ -213,6 +214,8 @@ void BM_BlockLayerFrameGl(benchmark::State& state) {
     }
     std::unique_ptr<engine::RenderBackend> backend = engine::make_gl_backend(*window.value);
     Sweep sweep(fx);
+    // Far fewer frames run here: they stride the level so that its hazards come into view too.
+    sweep.step = std::max(8.0, sweep.end / 96.0);
     float time = 0.0f;
     size_t most_frame = 0, most_chunk = 0;
     std::map<const void*, int64_t> chunk_of;  // every batch, halo and glow to its chunk

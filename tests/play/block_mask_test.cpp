@@ -260,6 +260,7 @@ protected:
             const engine::Vec2 at = on_target(x, y, 0, 0).position;
             if (!inner.contains(at) || covered_but(i, x, y)) continue;
             EXPECT_EQ(mask.get_pixel(int(at.x), int(at.y)), Color(1, 0, 0, 1)) << "hazard " << i << " at " << x;
+            ++hazards_checked_;
         }
 
         // Green below the floor line outside the gaps, none over a gap.
@@ -287,13 +288,16 @@ protected:
             const bool green = mask.get_pixel(int(at.x), int(at.y)) == Color(0, 1, 0, 1);
             if (!in_gap(x, 8)) {
                 EXPECT_TRUE(green) << "no floor at " << x;
+                ++floor_checked_;
             } else if (in_gap(x, -8)) {
                 EXPECT_FALSE(green) << "floor over the gap at " << x;
+                ++gap_checked_;
             }
         }
         EXPECT_TRUE(after.pixels() == before.pixels()) << "the picture changed across the mask";
     }
 
+    int hazards_checked_ = 0, floor_checked_ = 0, gap_checked_ = 0;  ///< points the last check looked at
     test::TempDir tmp_;
     std::filesystem::path res_before_;
     Clock clock_;
@@ -339,6 +343,9 @@ TEST_F(MaskCheck, AFixtureOfBlocksSlabsAndDecoysPaintsSolid) {
     if (!start("mask_fixture")) GTEST_SKIP() << "no OpenGL window (no display?)";
     ASSERT_EQ(scene()->level_id(), "mask_fixture");
     check_mask();
+    EXPECT_GT(hazards_checked_, 0);
+    EXPECT_GT(floor_checked_, 0);
+    EXPECT_GT(gap_checked_, 0);
 }
 
 }  // namespace
