@@ -22,6 +22,6 @@ void fragment() {
         float v = abs(UV.y - 0.5) * 2.0;
         on = 1.0 - smoothstep(3.0, 5.0, length(vec2(f, v * 5.0)));
     }
-    COLOR.rgb *= energy * (1.0 + 0.6 * COLOR.a);
-    COLOR.a *= on;
+    COLOR.rgb *= energy * (1.0 + 0.8 * COLOR.a);
+    COLOR.a = clamp(COLOR.a * 1.9, 0.0, 1.0) * on;
 }

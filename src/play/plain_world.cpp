@@ -48,24 +48,6 @@ Color clamped(const Table& table, int32_t i) {
     return table[size_t(std::clamp<int32_t>(i, 0, int32_t(table.size()) - 1))];
 }
 
-/// The drawing of a visual kind, or none for kinds the plain world leaves out (decoration frames,
-/// spawn marks; blocks, slabs, spikes and saws, which the atlas layers or the chunk views draw).
-std::optional<PlainWorld::Piece> piece_of_visual(int32_t type) {
-    using P = PlainWorld::Piece;
-    switch (static_cast<VT>(type)) {
-        case VT::PAD:
-        case VT::ORB: return P::IMPULSE;
-        case VT::PORTAL_GRAV:
-        case VT::PORTAL_MODE:
-        case VT::PORTAL_TELE_IN:
-        case VT::PORTAL_TELE_OUT:
-        case VT::SPEED_GATE:
-        case VT::FINISH: return P::PORTAL;
-        case VT::COIN: return P::COLLECT;
-        default: return std::nullopt;
-    }
-}
-
 PlainWorld::Piece piece_of_object(LevelData::K kind) {
     using P = PlainWorld::Piece;
     switch (kind) {
@@ -163,15 +145,10 @@ void PlainWorld::build_shapes() {
     max_width_ = 0.0;
     const size_t rows = std::min({lv.vis_type.size(), lv.vis_x.size(), lv.vis_y.size(), lv.vis_w.size(),
                                   lv.vis_h.size(), lv.vis_rot.size(), lv.vis_param.size()});
-    for (size_t i = 0; i < rows; ++i) {
-        if (const std::optional<Piece> p = piece_of_visual(lv.vis_type[i])) {
-            shapes_.push_back({lv.vis_x[i], lv.vis_x[i] + lv.vis_w[i], int32_t(i), -1, *p});
-        }
-    }
     for (int32_t o = 0; o < lv.count(); ++o) {
         const int32_t vis = lv.vis_of[size_t(o)];
         if (vis >= 0 && size_t(vis) < rows) continue;  // drawn by its visual row
-        shapes_.push_back({lv.x0[size_t(o)], lv.x1[size_t(o)], -1, o, piece_of_object(lv.kind[size_t(o)])});
+        shapes_.push_back({lv.x0[size_t(o)], lv.x1[size_t(o)], o, piece_of_object(lv.kind[size_t(o)])});
     }
     std::stable_sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.x0 < b.x0; });
     for (const Shape& s : shapes_) {
@@ -228,54 +205,7 @@ void PlainWorld::draw_piece(Piece p, engine::Canvas& c) const {
     for (size_t i = from_; i < to_ && i < shapes_.size(); ++i) {
         const Shape& s = shapes_[i];
         if (s.piece != p || s.x1 < span_left_) continue;
-        if (s.vis >= 0) {
-            draw_visual(p, c, s.vis);
-        } else {
-            draw_object(p, c, s.obj);
-        }
-    }
-}
-
-void PlainWorld::draw_visual(Piece p, engine::Canvas& c, int32_t i) const {
-    const LevelData& lv = scene_.level();
-    const size_t k = size_t(i);
-    const auto type = static_cast<VT>(lv.vis_type[k]);
-    const double x = lv.vis_x[k], y = lv.vis_y[k], w = lv.vis_w[k], h = lv.vis_h[k];
-    const int32_t param = lv.vis_param[k];
-    const engine::Rect2 r{v(x, -(y + h)), v(w, h)};
-    const Vec2 mid = v(x + w / 2, -(y + h / 2));
-    const float size = float(std::min(w, h));
-    switch (p) {
-        case Piece::SOLID:
-        case Piece::HAZARD: break;
-        case Piece::IMPULSE:
-            if (type == VT::PAD) {
-                c.draw_rect(r, clamped(InteractiveLayer::PAD_COLORS, param));
-            } else {
-                orb(c, mid, size, clamped(InteractiveLayer::ORB_COLORS, param));
-            }
-            break;
-        case Piece::PORTAL:
-            if (type == VT::SPEED_GATE) {
-                const Color col = clamped(InteractiveLayer::GATE_COLORS, param);
-                const float dir = param == int32_t(sim::Speed::HALF) ? -1.0f : 1.0f;
-                c.draw_rect(r.grown(-2), col, false, 4);
-                for (int n = -1; n <= 1; ++n) {
-                    const Vec2 at = mid + Vec2{0.0f, 40.0f * float(n)};
-                    c.draw_line(at + Vec2{-12 * dir, -14}, at + Vec2{12 * dir, 0}, col, 4, true);
-                    c.draw_line(at + Vec2{12 * dir, 0}, at + Vec2{-12 * dir, 14}, col, 4, true);
-                }
-            } else if (type == VT::FINISH) {
-                c.draw_rect(r, with_alpha(InteractiveLayer::FINISH_COLOR, 0.2f));
-                c.draw_line(v(x, -y), v(x, -(y + h)), InteractiveLayer::FINISH_COLOR, 6);
-            } else {
-                portal(c, r,
-                       InteractiveLayer::portal_color(param, type == VT::PORTAL_GRAV, type == VT::PORTAL_TELE_OUT));
-            }
-            break;
-        case Piece::COLLECT:
-            if (!scene_.dyn() || !scene_.dyn()->used_vis.contains(i)) coin(c, mid, size);
-            break;
+        draw_object(p, c, s.obj);
     }
 }
 

@@ -17,13 +17,12 @@ namespace quenlark::play {
 
 class PlayScene;
 
-/// The level in plain shapes, for as long as the atlas-drawn layers cannot draw it: pads and orbs,
-/// portals with speed gates and the finish, and coins (the figures are the player views'). It draws
-/// those visual rows, and the objects that have no row (solids and hazards among them) by their boxes,
-/// in level space (y negated) under the world's camera transform, and
-/// records them again only when the view enters another chunk; each kind is one item with the flat
-/// material of its class, so the class mask shows them. Behind everything it paints the level's
-/// background colour.
+/// The level in plain shapes, for as long as the atlas-drawn layers cannot draw it: the objects that
+/// have no visual row (solids, hazards, pads and orbs, portals, coins) by their boxes; the visual rows
+/// are the atlas layers' and the objects layer's, the figures the player views'. It draws in level
+/// space (y negated) under the world's camera transform, and records again only when the view enters
+/// another chunk; each kind is one item with the flat material of its class, so the class mask shows
+/// them. Behind everything it paints the level's background colour.
 class PlainWorld : public engine::CanvasItem {
 public:
     /// The items, in drawing order.
@@ -46,16 +45,14 @@ protected:
 
 private:
     class Item;
-    /// One thing to draw: a visual row, or an object without one.
+    /// One thing to draw: an object without a visual row.
     struct Shape {
         double x0 = 0.0, x1 = 0.0;
-        int32_t vis = -1;
         int32_t obj = -1;
         Piece piece = Piece::SOLID;
     };
     void build_shapes();
     void draw_piece(Piece p, engine::Canvas& c) const;
-    void draw_visual(Piece p, engine::Canvas& c, int32_t vis) const;
     void draw_object(Piece p, engine::Canvas& c, int32_t obj) const;
 
     const PlayScene& scene_;

@@ -200,6 +200,7 @@ TEST_F(PlayLoop, EventsSoundAndReachTheViewsOfThePlayerAndItsTwin) {
     level::LevelBuilder b = event_level();
     put_level("l01_neon_city", b);
     enter("l01_neon_city");
+    scene().dyn()->set_process(false);  // its pops would end by themselves
     ASSERT_TRUE(run_until(S::WON));
     const std::vector<std::string> expected = {
         "sfx_portal_mode_cube",  // dual on: the mode after it is the cube's
@@ -243,6 +244,7 @@ TEST_F(PlayLoop, AnEventWithoutAVisualRowStillSoundsAndBurstsButTouchesNoRow) {
     }
     put_level("broken_rows", doc);
     enter("broken_rows");
+    scene().dyn()->set_process(false);
     ASSERT_TRUE(run_until(S::WON));
     EXPECT_NE(std::find(sounds_.begin(), sounds_.end(), "sfx_pad"), sounds_.end());
     EXPECT_NE(std::find(sounds_.begin(), sounds_.end(), "sfx_orb_gravity"), sounds_.end());

@@ -298,7 +298,9 @@ TEST_F(PlaySceneTest, ItsOwnNodesTakeTheirMaskClasses) {
         "dim_layer",   "hud",         "focus_shade", "focus_shade",  "probe_light", "BlackHoleLens", "plain_sky",
         "solid_glow",  "solid_glow",  "solid_glow",  "solid_glow",   "solid_glow",  "solid_glow",    "hazard_glow",
         "hazard_glow", "hazard_glow", "hazard_glow", "hazard_glow",  "hazard_glow",
-        "floor_halo",  "raised_halo", "ceiling_halo"};  // the ground's halos: the lab's one floor piece
+        "floor_halo",  "raised_halo", "ceiling_halo",  // the ground's halos: the lab's one floor piece
+        // The lights of the objects layer's warmed orbs and portals.
+        "light", "light", "light", "light"};
     EXPECT_EQ(hidden, expected);
 
     const auto mask_color = [](const engine::CanvasItem* item) -> std::optional<Color> {
