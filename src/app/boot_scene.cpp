@@ -8,6 +8,7 @@
 #include "engine/files/file_ops.h"
 #include "play/warmup.h"
 #include "render/render_profile.h"
+#include "ui/ui_transition.h"
 
 namespace quenlark::app {
 
@@ -32,6 +33,9 @@ void BootScene::enter_tree() {
     auto warmup = std::make_unique<play::Warmup>();
     warmup->lit = render::RenderProfile::current().lights > 0;
     insert_child(0, std::move(warmup));
+    // The boot screen: the warm-up draws only to prepare the renderer and stays hidden behind it. It
+    // is the curtain's covered sheet, which the first navigation starts from.
+    add_child(ui::UiTransition::make_cover());
     tree.after_frames(this, play::Warmup::FRAMES + 1, [this] { go_on(); });
 }
 
@@ -62,7 +66,7 @@ void BootScene::go_on() {
             game.goto_scene(screen);
             return;
         }
-        // The boot scene draws nothing, so staying here would leave a blank window.
+        // The boot scene shows only its cover, so staying here would leave a blank window.
         log_warn("Game: no scene %s", core::Game::scene_path(screen).c_str());
         to_menu_or_lab();
         return;

@@ -10,7 +10,8 @@ namespace quenlark::app {
 
 /// The first scene. It decides once where the run goes: the content self-check (then quit), or,
 /// after the warm-up's frames, a benchmark, the screen or level the options name, the main menu, or
-/// the built-in lab level. A screenshot run gets its tool first. It draws nothing of its own.
+/// the built-in lab level. A screenshot run gets its tool first. Its only drawing is a cover over the
+/// warm-up.
 class BootScene : public engine::Node {
 public:
     /// renderer: what a screenshot run captures from; null without drawing (the run then has no

@@ -24,7 +24,49 @@ bool is_pointer(const engine::InputEvent& e) {
     }
 }
 
+void set_palette(engine::Material& m) {
+    m.set("base", UiTheme::base);
+    m.set("accent", UiTheme::accent);
+    m.set("accent2", UiTheme::accent2);
+    m.set("sun_mid", UiTheme::SUN_MID);
+    m.set("edge_energy", UiTheme::EDGE_ENERGY);
+}
+
+/// The curtain's sheet held fully covered, in a layer of its own: the lights of the items below
+/// belong to their layers and do not shade it.
+class Cover : public engine::CanvasLayer {
+public:
+    Cover() : CanvasLayer(UiTransition::LAYER - 1, "CurtainCover") {
+        rect_ = add_child(std::make_unique<engine::MaterialRect>());
+        rect_->set_name("CoverRect");
+        rect_->set_color({1, 1, 1, 1});
+        rect_->material = engine::Material::load(UiTransition::SHADER);
+        set_palette(*rect_->material);
+        rect_->material->set("progress", 1.0f);
+        rect_->material->set("reveal", 0.0f);
+    }
+
+protected:
+    void enter_tree() override { fit(); }
+    void ready() override { set_process(true); }
+    // The window may change its mode while the first scene runs.
+    void process(double) override { fit(); }
+
+private:
+    void fit() {
+        engine::Rect2 area{0, 0, 1280, 720};
+        if (tree() && tree()->viewport()) area = tree()->viewport()->visible_rect();
+        rect_->position = area.position;
+        rect_->set_size(area.size);
+        rect_->material->set("rect_size", area.size);
+    }
+
+    engine::MaterialRect* rect_ = nullptr;
+};
+
 }  // namespace
+
+std::unique_ptr<engine::Node> UiTransition::make_cover() { return std::make_unique<Cover>(); }
 
 UiTransition::UiTransition() : Curtain("UiTransition") {
     set_pause_mode(engine::PauseMode::ALWAYS);
@@ -59,11 +101,7 @@ void UiTransition::run(bool from_covered) {
     tween_.kill();
     settling_ = false;
     holding_ = false;
-    material_->set("base", UiTheme::base);
-    material_->set("accent", UiTheme::accent);
-    material_->set("accent2", UiTheme::accent2);
-    material_->set("sun_mid", UiTheme::SUN_MID);
-    material_->set("edge_energy", UiTheme::EDGE_ENERGY);
+    set_palette(*material_);
     busy_ = true;
     shown_ = true;
     covering_ = true;

@@ -28,6 +28,11 @@ public:
 
     UiTransition();
 
+    /// A layer just below the curtain's that shows the fully covered curtain over the whole view and
+    /// follows its size: what a first scene lays over its own drawing, so that a curtain run that
+    /// starts covered takes over without a seam.
+    static std::unique_ptr<engine::Node> make_cover();
+
     void run(bool from_covered = false) override;
 
     /// 0: nothing covered .. 1: fully covered.

@@ -2,10 +2,16 @@
 
 #include "app/quenlark_app.h"
 #include "base/log.h"
+#include "engine/canvas/canvas_layer.h"
+#include "engine/canvas/nodes.h"
+#include "engine/canvas/viewport.h"
 #include "play/play_scene.h"
+#include "play/warmup.h"
 #include "support/services_env.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quenlark::app {
 namespace {
@@ -123,6 +129,34 @@ TEST_F(BootTest, TheWarmUpDrawsFirstAndIsGoneBeforeTheBootGoesOn) {
     EXPECT_TRUE(game().at_boot());  // the fourth frame has not come yet
     frames(2);
     EXPECT_EQ(current(), "MainMenu");
+}
+
+TEST_F(BootTest, TheWarmUpDrawsBehindACoverOfTheWholeView) {
+    start({});
+    wire(services(), &renderer());
+    game().open_first_scene(core::Game::BOOT_SCENE);
+    for (int frame = 1; frame <= play::Warmup::FRAMES; ++frame) {
+        SCOPED_TRACE(frame);
+        frames(1);
+        const engine::Node* boot_scene = tree().current_scene();
+        ASSERT_NE(boot_scene, nullptr);
+        const engine::Node* layer = boot_scene->find_child("CurtainCover");
+        ASSERT_NE(dynamic_cast<const engine::CanvasLayer*>(layer), nullptr);
+        const auto* cover = dynamic_cast<const engine::MaterialRect*>(layer->find_child("CoverRect"));
+        ASSERT_NE(cover, nullptr);
+        const engine::Rect2 view = tree().viewport()->visible_rect();
+        EXPECT_EQ(cover->position, view.position);
+        EXPECT_EQ(cover->size(), view.size);
+        // Everything else the frame draws is the warm-up's, and the cover comes after all of it,
+        // unshaded by the warm-up's lights.
+        const std::vector<engine::DrawCommand>& commands = backend().last_frame().commands;
+        ASSERT_GT(commands.size(), 1u);
+        EXPECT_EQ(commands.back().source, cover);
+        EXPECT_FALSE(commands.back().lit);
+        EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                                [cover](const engine::DrawCommand& c) { return c.source == cover; }),
+                  1);
+    }
 }
 
 TEST_F(BootTest, ASelfCheckRunChecksOnlyAndWritesItsReport) {
