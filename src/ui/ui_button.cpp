@@ -89,7 +89,11 @@ float UiButton::icon_side() const {
     switch (kind) {
         case Kind::ROUND: return UiTheme::PLAY_ROUND * 0.34f;
         case Kind::TAB: return 22;
-        case Kind::ICON: return UiTheme::ICON_BTN * 0.4f;
+        case Kind::ICON: {
+            // An icon button made larger than the standard one (the big overlay's) grows its icon too.
+            const float side = std::min(size().x, size().y);
+            return (side > UiTheme::ICON_BTN ? side : UiTheme::ICON_BTN) * 0.4f;
+        }
         default: return float(font_size) * 1.15f;
     }
 }
