@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/signal.h"
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     void bench_level_done(const std::string& level_id);
     /// The levels reported done, in order.
     std::vector<std::string> levels_done;
+
+    /// The automatic quality choice changed the quality (0..3) during play.
+    engine::Signal<int> quality_auto_changed;
 
 private:
     Game& game_;

@@ -3,6 +3,7 @@
 #include "engine/geometry.h"
 #include "engine/node.h"
 #include "sim/route.h"
+#include "ui/hud.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@ namespace quenlark::play {
 /// of presses and releases, each stamped in microseconds with an estimate of when it happened, so the
 /// play scene can hand every tick the input that falls in it whatever the frame rate. Carries the
 /// held state across restarts and pauses and can refuse presses until every input is lifted.
-class InputCollector : public engine::Node {
+class InputCollector : public engine::Node, public ui::HudInput {
 public:
     /// Runs before every other node, so its poll stamp marks the start of the frame's work.
     static constexpr int PRIORITY = -1000;
@@ -38,6 +39,8 @@ public:
     /// Pause and resume: the queue empties, sim_held clears, and an input still down must be lifted
     /// before the next press counts.
     void require_release();
+    /// The overlay's button rectangles replace `exclude`.
+    void set_exclude(std::vector<engine::Rect2> rects) override { exclude = std::move(rects); }
 
     bool held = false;  ///< from an accepted press to the release that ends it
     bool need_release = false;

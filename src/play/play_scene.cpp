@@ -166,6 +166,7 @@ void PlayScene::enter_tree() {
 
     build_tree();
     inp_ = add_child(std::make_unique<InputCollector>());
+    hud_->set_input(inp_);
     load();
     game.release_prefetch();
     game.app_paused.connect(this, [this] { on_app_paused(); });
