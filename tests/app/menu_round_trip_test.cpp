@@ -4,6 +4,8 @@
 #include "engine/gui/gui.h"
 #include "engine/input_event.h"
 #include "play/play_scene.h"
+#include "ui/hud.h"
+#include "ui/pause_panel.h"
 #include "support/services_env.h"
 #include "ui/level_select.h"
 #include "ui/main_menu.h"
@@ -119,6 +121,49 @@ TEST_F(MenuRoundTrip, IntoALevelAndBackByEachDevice) {
         menu = at<ui::MainMenu>();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->start_level(), "l02_cyber_pulse");
+        stop();
+    }
+}
+
+TEST_F(MenuRoundTrip, FromALevelsPausePanelToTheLevelSelectAndBackToTheMenuByEachDevice) {
+    enum class Device { KEYS, MOUSE, PAD };
+    for (Device device : {Device::KEYS, Device::MOUSE, Device::PAD}) {
+        SCOPED_TRACE(device == Device::KEYS ? "keyboard" : device == Device::MOUSE ? "mouse" : "joypad");
+        begin();
+        game().play_level("l01_neon_city", false);
+        play::PlayScene* play = at<play::PlayScene>();
+        ASSERT_NE(play, nullptr);
+        ui::Hud* hud = play->hud();
+        frames(30);
+        ASSERT_FALSE(hud->pause_visible());
+
+        // The pause action takes no joypad button, so the joypad player pauses by P.
+        if (device == Device::KEYS) key(Key::ESCAPE);
+        if (device == Device::MOUSE) click(hud->pause_button());
+        if (device == Device::PAD) key(Key::P);
+        ASSERT_TRUE(wait([&] { return hud->pause_visible(); }));
+        EXPECT_EQ(play->state(), play::PlayScene::S::PAUSED);
+        frames(30);
+        const ui::PausePanel* panel = hud->pause_panel();
+        EXPECT_TRUE(panel->resume()->has_focus());
+
+        // Up from Resume wraps round to Menu, which leaves for the level select.
+        if (device == Device::KEYS) key(Key::UP);
+        if (device == Device::PAD) pad(JoyButton::DPAD_UP);
+        if (device != Device::MOUSE) {
+            EXPECT_TRUE(panel->menu()->has_focus());
+        }
+        if (device == Device::KEYS) key(Key::ENTER);
+        if (device == Device::MOUSE) click(panel->menu());
+        if (device == Device::PAD) pad(JoyButton::A);
+        ui::LevelSelect* levels = at<ui::LevelSelect>();
+        ASSERT_NE(levels, nullptr);
+        EXPECT_EQ(levels->shown().id, "l01_neon_city");
+
+        if (device == Device::KEYS) key(Key::ESCAPE);
+        if (device == Device::MOUSE) click(levels->back_btn);
+        if (device == Device::PAD) pad(JoyButton::B);
+        ASSERT_NE(at<ui::MainMenu>(), nullptr);
         stop();
     }
 }
