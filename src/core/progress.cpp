@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace quenlark::core {
 namespace fs = std::filesystem;
@@ -55,10 +56,13 @@ Json take_object(const Json& v, const Json& def) { return v.is_object() ? v : de
 std::vector<std::string> distinct_texts(const Json* arr) {
     std::vector<std::string> out;
     if (!arr || !arr->is_array()) return out;
+    // A set of what was taken: a save can hold a list of any length, and a search of the list for
+    // each entry would take hours over a few megabytes of it.
+    std::set<std::string_view> seen;
     for (const Json& v : *arr) {
         if (!v.is_string()) continue;
         const std::string& s = v.get_ref<const std::string&>();
-        if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+        if (!s.empty() && seen.insert(s).second) out.push_back(s);
     }
     return out;
 }
@@ -318,7 +322,7 @@ void Progress::merge(const Json& doc) {
         const Json* in = items ? json_object(*items, kind) : nullptr;
         if (!in) continue;
         for (std::string& id : distinct_texts(json_array(*in, "unlocked"))) {
-            if (is_item_of(kind, id)) append_unique(own.unlocked, std::move(id));
+            if (is_item_of(kind, id) && id != def) own.unlocked.push_back(std::move(id));  // distinct already
         }
         const std::string sel = json_string(*in, "selected", def);
         if (std::find(own.unlocked.begin(), own.unlocked.end(), sel) != own.unlocked.end()) own.selected = sel;

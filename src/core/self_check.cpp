@@ -1,5 +1,6 @@
 #include "core/self_check.h"
 
+#include "base/json.h"
 #include "base/paths.h"
 #include "core/atomic_file.h"
 #include "core/level_catalog.h"
@@ -128,7 +129,7 @@ SelfCheckResult SelfCheck::run(const LevelCatalog& catalog, std::string_view man
     }
 
     for (const std::string& path : json_files(ART_ROOT)) {
-        const std::optional<std::string> text = engine::ResTree::read(path);
+        const std::optional<std::string> text = engine::ResTree::read(path, JSON_MAX_BYTES);
         const std::optional<Json> doc = text ? AtomicFile::parse(*text) : std::nullopt;
         if (!doc) {
             t.add_bad(path, "not JSON");

@@ -118,13 +118,15 @@ bool LevelBuildTool::check_catalog() {
     const fs::path path = res_root() / "levels" / "catalog.json";
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
-    const std::optional<std::string> text = read_text_file(path);
-    const std::optional<Json> doc = text ? json_parse(*text) : std::nullopt;
+    const Result<std::string> text = read_document(path);
+    const std::optional<Json> doc = text.ok ? json_parse(text.value) : std::nullopt;
     const Json* levels = doc ? json_array(*doc, "levels") : nullptr;
     if (levels == nullptr || !levels->is_array()) {
-        log_info("LEVEL_ERROR catalog: levels/catalog.json %s", !text   ? "cannot be read"
-                                                                : !doc ? "does not parse as JSON"
-                                                                       : "has no \"levels\" list");
+        // A file past the JSON limits says which one.
+        const std::string why = !text.ok ? (text.error == "cannot open" ? "cannot be read" : "is " + text.error)
+                                : !doc   ? "does not parse as JSON"
+                                         : "has no \"levels\" list";
+        log_info("LEVEL_ERROR catalog: levels/catalog.json %s", why.c_str());
         return false;
     }
     bool ok = true;

@@ -1,5 +1,6 @@
 #include "tempo_sweep.h"
 
+#include "base/json.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "level/task_pool.h"
@@ -122,8 +123,8 @@ std::optional<Json> TempoSweep::beats_at(const std::string& song, int bpm) const
     // A song without a plan (a fixture's) keeps its file's first downbeat in seconds and its length
     // in beats.
     const std::optional<fs::path> path = res_path("audio/music/" + song + ".beats.json");
-    const std::optional<std::string> text = path ? read_text_file(*path) : std::nullopt;
-    const std::optional<Json> file = text ? json_parse(*text) : std::nullopt;
+    const Result<std::string> text = path ? read_document(*path) : Result<std::string>::failure("cannot open");
+    const std::optional<Json> file = text.ok ? json_parse(text.value) : std::nullopt;
     if (!file || !file->is_object()) return std::nullopt;
     const double file_bpm = json_double(*file, "bpm", 0.0);
     const double first = json_double(*file, "first_downbeat_sec", -1.0);
