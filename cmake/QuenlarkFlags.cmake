@@ -21,6 +21,12 @@ if(QL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QL_FUZZ)
+  # Coverage for libFuzzer in every library, so a run is guided by the readers' own branches; the fuzz
+  # programs add the fuzzer's main when they link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # ql_warnings(target): warnings on and fatal for code we own.
 function(ql_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wnon-virtual-dtor

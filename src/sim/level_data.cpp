@@ -455,7 +455,15 @@ Result<LevelData> LevelData::load_json(const std::filesystem::path& path) {
         log_error("LevelData: cannot open %s", name.c_str());
         return Result<LevelData>::failure("cannot_open");
     }
-    Result<LevelText> parsed = text.ok ? parse_level_text_checked(text.value) : Result<LevelText>::failure(text.error);
+    if (!text.ok) {
+        log_error("LevelData: bad json %s (%s)", name.c_str(), text.error.c_str());
+        return Result<LevelData>::failure("bad_json");
+    }
+    return load_text(text.value, name);
+}
+
+Result<LevelData> LevelData::load_text(std::string_view text, const std::string& name) {
+    Result<LevelText> parsed = parse_level_text_checked(text);
     if (parsed.ok && !parsed.value.doc.is_object()) parsed = Result<LevelText>::failure("not an object");
     if (!parsed.ok) {
         log_error("LevelData: bad json %s (%s)", name.c_str(), parsed.error.c_str());

@@ -145,6 +145,8 @@ public:
     /// "LevelData: bad level %s (%s)" and fails when the file cannot be read, is not a JSON object or
     /// fails `check_file`; error is "cannot_open", "bad_json" or the reason of `check_file`.
     static Result<LevelData> load_json(const std::filesystem::path& path);
+    /// The same for the text of a level file; name stands for the file in the log lines.
+    static Result<LevelData> load_text(std::string_view text, const std::string& name);
     /// The checks a level file from outside must pass before it is played: ok, or a short reason
     /// ("speed_order", "finish_x", "object_order", "too_long", "too_many_objects", ...). The extents
     /// are checked first, before anything is built from the rows. Builder documents are not checked.

@@ -7,9 +7,21 @@
 #   -DEXPECT_ERROR=regex  the run must fail (non-zero exit) with this text on standard error
 #   -DEXPECT_LOG=regex    with EXPECT_ERROR: and with this text on standard output, where log lines go
 #   -DEXPECT_OUTPUT=regex the run must succeed with this text on standard output
+#   -DSPARSE=file|size    first makes file a sparse file of that size (truncate's sizes: 200M)
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" _args "${ARGS}")
 string(REPLACE "|" ";" _emu "${EMULATOR}")
+
+if(DEFINED SPARSE)
+  string(REPLACE "|" ";" _sparse "${SPARSE}")
+  list(GET _sparse 0 _file)
+  list(GET _sparse 1 _size)
+  file(REMOVE "${_file}")
+  execute_process(COMMAND truncate -s "${_size}" "${_file}" RESULT_VARIABLE _t)
+  if(_t)
+    message(FATAL_ERROR "cannot make the sparse file ${_file}")
+  endif()
+endif()
 
 function(_hash_column out text)
   string(REGEX REPLACE "^tick,[^\n]*\n" "" _rows "${text}")
@@ -37,6 +49,9 @@ if(DEFINED FIXTURES)
 endif()
 
 execute_process(COMMAND ${_emu} "${TOOL}" ${_args} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+if(DEFINED SPARSE)
+  file(REMOVE "${_file}")
+endif()
 
 if(DEFINED EXPECT_ERROR)
   if(_rc EQUAL 0)
