@@ -1,5 +1,6 @@
 #include "play/play_scene.h"
 
+#include "base/json.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "core/atomic_file.h"
@@ -467,9 +468,9 @@ void PlayScene::load_envelope(const Json& meta) {
     const std::string uri = json_string(*music, "env", "");
     const std::optional<std::filesystem::path> file = level_resource(uri);
     if (!file) return;
-    const std::optional<std::string> text = read_text_file(*file);
-    if (!text) return;
-    const std::optional<Json> doc = core::AtomicFile::parse(*text);
+    const Result<std::string> text = read_document(*file);  // within the JSON size limit
+    if (!text.ok) return;
+    const std::optional<Json> doc = core::AtomicFile::parse(text.value);
     if (!doc || !doc->is_object()) return;
     const double hz = json_double(*doc, "hz", 60.0);
     env_hz_ = std::isfinite(hz) && hz > 0.0 ? hz : 60.0;
