@@ -107,7 +107,9 @@ public:
     bool end_array() { return close(); }
     bool key(std::string& k) {
         // A repeated key keeps its first place and takes the last value, as the library's parser does.
-        slot_ = &(*stack_.back())[k];
+        // Straight into the object, as the library's own parser does: basic_json's operator[] takes
+        // the key by value and would copy it once more.
+        slot_ = &(*stack_.back()->get_ptr<Json::object_t*>())[k];
         return true;
     }
 
@@ -212,15 +214,17 @@ Result<std::string> read_document(const std::filesystem::path& path, size_t max_
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > max_bytes) return Result<std::string>::failure(json_size_error(max_bytes));
-    // Read in pieces up to one byte past the limit rather than trusting the size on disk, which can
-    // change under us or be unknown (a pipe).
+    // Read up to one byte past the limit rather than trusting the size on disk, which can change
+    // under us or be unknown (a pipe): the size and one byte more first, then in pieces.
     std::string out;
-    if (!ec) out.reserve(static_cast<size_t>(size));
-    std::vector<char> buf(size_t{1} << 16);
+    size_t piece = ec ? size_t{1} << 16 : static_cast<size_t>(size) + 1;
     while (in) {
-        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-        out.append(buf.data(), static_cast<size_t>(in.gcount()));
+        const size_t have = out.size();
+        out.resize(have + piece);
+        in.read(out.data() + have, static_cast<std::streamsize>(piece));
+        out.resize(have + static_cast<size_t>(in.gcount()));
         if (out.size() > max_bytes) return Result<std::string>::failure(json_size_error(max_bytes));
+        piece = size_t{1} << 16;
     }
     if (in.bad()) return Result<std::string>::failure("cannot open");
     return Result<std::string>::success(std::move(out));

@@ -154,6 +154,11 @@ TEST(Json, ReadDocumentRefusesAnOversizeFileUnread) {
     EXPECT_EQ(read_document(file, 8).error, "larger than 8 bytes");
     EXPECT_TRUE(read_document(file, 9).ok);
     EXPECT_EQ(read_document(dir / "missing.json").error, "cannot open");
+    // Longer than one piece of the read.
+    const std::string long_text = "[" + std::string(200'000, ' ') + "]";
+    ASSERT_TRUE(write_text_file(file, long_text));
+    EXPECT_EQ(read_document(file).value, long_text);
+    EXPECT_EQ(read_document(file, long_text.size() - 1).error, "larger than 200001 bytes");
     std::filesystem::remove_all(dir);
 }
 
