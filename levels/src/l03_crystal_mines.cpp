@@ -37,6 +37,8 @@ public:
         section("break", "break", 25, 33);
         section("drop2", "drop", 33, 49);
         section("final", "drop", 49, 57);
+        // The final taps eight times in its eight bars, below normal's band at any tempo it can play at.
+        design_taps["final"] = 8;
         speed(49, 1, sim::Speed::X2);
         _palette();
         _intro();

@@ -108,6 +108,10 @@ public:
     std::vector<ShipPath> ship_paths;
     std::vector<CoinSpec> coins;
     std::vector<SongSection> sections;
+    /// Route presses that a section holds by the chart's own design, by section name, where that
+    /// density lies outside the tier's band at any tempo the chart plays at (l03's final: 8 in 8 bars).
+    /// The level build tool's tempo sweep does not count a density warning that measures exactly these.
+    std::map<std::string, int, std::less<>> design_taps;
     std::string tier;  ///< a tier name, or "" for none
 
     /// Whether probes build their level straight from the rows (the default) or through the whole

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "chart_registry.h"
 #include "level/validator_text.h"
+#include "tempo_sweep.h"
 #include "sim/level_data.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,11 @@ TEST_F(CommittedCharts, MainAndBonusChartsBuildCleanValidateAndHideThreeCoins) {
         const level::ValidationReport report = level::LevelValidator::validate(b.level, b.chart->difficulty, true, 4);
         EXPECT_TRUE(report.ok) << joined(report.errors);
         EXPECT_EQ(coin_slot_problem(b.doc), "");
+        // No warning but those the chart expects, by the tempo sweep's rule.
+        LevelOutcome outcome;
+        outcome.note_chart(*b.chart);
+        outcome.report = report;
+        for (const std::string& w : report.warnings) EXPECT_FALSE(warning_counts(outcome, w)) << w;
 
         const std::string world = json_string(*json_object(b.doc, "meta"), "world", "");
         const std::set<std::string> sprites = atlas_sprites(world);

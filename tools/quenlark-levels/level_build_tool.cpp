@@ -91,6 +91,20 @@ Json LevelOutcome::to_json() const {
     return out;
 }
 
+void LevelOutcome::note_chart(const level::ChartBuilder& chart) {
+    warnings = chart.warnings;
+    song = chart.song_id;
+    bpm = chart.bpm;
+    if (const Json* w = json_get(chart.meta, "world"); w != nullptr && w->is_string()) world = w->get<std::string>();
+    tier = chart.tier;
+    difficulty = chart.difficulty;
+    service = json_bool(chart.meta, "service", false);
+    sections = chart.sections;
+    flights.clear();
+    for (const level::ShipPath& p : chart.ship_paths) flights.push_back({p.t0, p.t1});
+    design_taps = chart.design_taps;
+}
+
 LevelBuildTool::LevelBuildTool(ToolOptions options, const ChartRegistry& registry)
     : options_(std::move(options)), registry_(registry) {}
 
@@ -197,17 +211,7 @@ void LevelBuildTool::run_chart(LevelOutcome& out, Pending& pending, int validato
     chart->build_chart();
     const Json doc = chart->to_dict();  // adds the trigger errors, so `errors` is read after it
     out.errors = chart->errors;
-    out.warnings = chart->warnings;
-    out.song = chart->song_id;
-    out.bpm = chart->bpm;
-    if (const Json* world = json_get(chart->meta, "world"); world != nullptr && world->is_string()) {
-        out.world = world->get<std::string>();
-    }
-    out.tier = chart->tier;
-    out.difficulty = chart->difficulty;
-    out.service = json_bool(chart->meta, "service", false);
-    out.sections = chart->sections;
-    for (const level::ShipPath& p : chart->ship_paths) out.flights.push_back({p.t0, p.t1});
+    out.note_chart(*chart);
     out.id = json_string(doc, "id", "");
     if (!is_plain_id(out.id)) {
         out.errors.push_back("level id \"" + out.id +

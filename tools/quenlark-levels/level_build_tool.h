@@ -39,6 +39,7 @@ struct LevelOutcome {
     bool service = false;  ///< meta "service" is true
     std::vector<level::SongSection> sections;
     std::vector<std::array<int64_t, 2>> flights;  ///< the ticks [t0, t1] of each flight section
+    std::map<std::string, int, std::less<>> design_taps;  ///< the chart's `design_taps`
     std::optional<level::ValidationReport> report;
     /// What happened to res/levels/build/<id>.json: "written", "unchanged", "forced", "kept" (a failed
     /// level; the committed file stays), "none" (nothing to write), and with --check "matches",
@@ -47,6 +48,9 @@ struct LevelOutcome {
 
     bool ok() const { return errors.empty() && validation_ok; }
     Json to_json() const;
+    /// Takes what a built chart says of itself: its notes, song, tempo, world, tier, difficulty,
+    /// service flag, sections, flights and design taps.
+    void note_chart(const level::ChartBuilder& chart);
 };
 
 /// The offline step that turns level charts into the level files the game plays. For each chart: a

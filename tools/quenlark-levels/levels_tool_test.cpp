@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <limits>
 #include <memory>
 #include <string>
@@ -130,6 +132,48 @@ TEST(TempoSweep, JoinsPassingTemposIntoRangesOfConsecutiveSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(tempo_ranges(c.passing, c.step), c.text);
+    }
+}
+
+TEST(TempoSweep, CountsEveryWarningButThoseTheChartExpects) {
+    // Normal's band is 0.8 to 1.0 taps/s. Two 10 s drops; a ship flies the second.
+    LevelOutcome base;
+    base.tier = "normal";
+    base.sections = {{"final", "drop", 0.0, 10.0, {1, 5}}, {"drop2", "drop", 10.0, 20.0, {5, 9}}};
+    base.report = level::ValidationReport{};
+    base.report->sections = {{"final", "drop", 0.5}, {"drop2", "drop", 2.4}};
+    const std::array<int64_t, 2> ship = {sim::Tune::TICK_HZ * 12, sim::Tune::TICK_HZ * 18};
+    const std::string sparse = "density 0.50 taps/s in final outside 0.8–1.0";
+    const std::string dense = "density 2.40 taps/s in drop2 outside 0.8–1.0";
+    const std::string duration = "duration 18.0 s outside 45–140 s";
+    struct Case {
+        const char* what;
+        std::string warning;
+        bool service;
+        std::map<std::string, int, std::less<>> design_taps;
+        bool flies;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"a short level", duration, false, {}, false, true},
+        {"a short service level", duration, true, {}, false, false},
+        {"a sparse drop", sparse, false, {}, false, true},
+        {"a sparse drop of five design taps", sparse, false, {{"final", 5}}, false, false},
+        {"a sparse drop of six design taps", sparse, false, {{"final", 6}}, false, true},
+        {"design taps of another section", sparse, false, {{"drop2", 5}}, false, true},
+        {"a sparse drop beside a flight", sparse, false, {}, true, true},
+        {"a dense drop", dense, false, {}, false, true},
+        {"a dense drop with a flight", dense, false, {}, true, false},
+        {"a dense drop of its design taps", dense, false, {{"drop2", 24}}, false, false},
+        {"another warning", "finish is less than 2 s before the end of the track", true, {{"final", 5}}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelOutcome o = base;
+        o.service = c.service;
+        o.design_taps = c.design_taps;
+        if (c.flies) o.flights = {ship};
+        EXPECT_EQ(warning_counts(o, c.warning), c.counts);
     }
 }
 

@@ -71,14 +71,19 @@ bool warning_counts(const LevelOutcome& o, const std::string& w) {
         const std::string text = level::text_of("density %.2f taps/s in %s outside %.1f–%.1f", d.taps_per_s,
                                                 d.name.c_str(), tier->taps[0], tier->taps[1]);
         if (text != w) continue;
+        const auto s = std::find_if(o.sections.begin(), o.sections.end(), [&](const level::SongSection& x) {
+            return x.name == d.name && x.kind == d.kind;
+        });
+        if (s == o.sections.end()) return true;
+        // The presses the chart writes there on purpose, measured as the validator measures them.
+        if (const auto design = o.design_taps.find(d.name); design != o.design_taps.end() && s->t1 > s->t0) {
+            if (level::round_to(static_cast<double>(design->second) / (s->t1 - s->t0), 100.0) == d.taps_per_s) return false;
+        }
         if (d.taps_per_s <= tier->taps[1]) return true;  // below the band: too few taps, whatever flies
-        for (const level::SongSection& s : o.sections) {
-            if (s.name != d.name || s.kind != d.kind) continue;
-            for (const std::array<int64_t, 2>& f : o.flights) {
-                const double f0 = static_cast<double>(f[0]) * sim::Tune::DT;
-                const double f1 = static_cast<double>(f[1]) * sim::Tune::DT;
-                if (f0 < s.t1 && f1 > s.t0) return false;
-            }
+        for (const std::array<int64_t, 2>& f : o.flights) {
+            const double f0 = static_cast<double>(f[0]) * sim::Tune::DT;
+            const double f1 = static_cast<double>(f[1]) * sim::Tune::DT;
+            if (f0 < s->t1 && f1 > s->t0) return false;
         }
         return true;
     }

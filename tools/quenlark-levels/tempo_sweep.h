@@ -13,8 +13,9 @@ namespace quenlark::levels {
 struct SweepRow {
     int bpm = 0;
     LevelOutcome outcome;
-    /// The warnings that count against the tempo: all but the two kinds a chart expects (a service
-    /// level's duration warning; a drop's density above its band where a flight section presses).
+    /// The warnings that count against the tempo: all but the three kinds a chart expects (a service
+    /// level's duration warning; a drop's density above its band where a flight section presses; a
+    /// section's density that is exactly its design taps).
     std::vector<std::string> counted_warnings;
     bool passes() const { return outcome.ok() && counted_warnings.empty(); }
     Json to_json() const;
@@ -22,7 +23,8 @@ struct SweepRow {
 
 /// Whether a validation warning of a chart counts against a tempo. A service level is not held to the
 /// 45-140 s rule; a flight pilot presses far more often than a player taps, so a "drop" section that
-/// overlaps a flight section may run above its tier's density band (never below it).
+/// overlaps a flight section may run above its tier's density band (never below it); and a section
+/// whose route presses are exactly the chart's `design_taps` for it has the density the chart means.
 bool warning_counts(const LevelOutcome& outcome, const std::string& warning);
 
 /// The tempos joined into ranges of consecutive steps: "126-139", "120-130,150".
