@@ -143,7 +143,7 @@ bool Cloud::store_state() {
     // The copy of the former file may still hold a key.
     fs::path bak = path_;
     bak += ".bak";
-    if (const std::optional<std::string> old = engine::FileOps::read(bak)) {
+    if (const std::optional<std::string> old = engine::FileOps::read(bak, JSON_MAX_BYTES)) {
         const std::optional<Json> j = AtomicFile::parse(*old);
         if (!j || json_get(*j, "key")) (void)engine::FileOps::remove(bak);
     }
