@@ -12,8 +12,15 @@ uniform float halo_px = 22.0;
 uniform bool halo_only = false;
 uniform float reflection = 0.0;
 
-float edge_depth() {
-    return (VERTEX.y * view.y * SCREEN_PIXEL_SIZE.y - edge_screen_y) * flip;
+// Along the rectangle's own height, so that a turned camera tilts the edge with the rectangle; span
+// is the view pixels one UV unit covers (derivatives exist in the fragment stage only).
+float edge_depth(float span) {
+    float from_top = UV.y * span, from_bottom = (1.0 - UV.y) * span;
+    // A halo lies outside its edge, a body inside it.
+    if (halo_only) {
+        return flip > 0.0 ? -from_bottom : -from_top;
+    }
+    return flip > 0.0 ? from_top : from_bottom;
 }
 
 vec4 ground(float d) {
@@ -31,7 +38,7 @@ vec4 ground(float d) {
 }
 
 void fragment() {
-    float d = edge_depth();
+    float d = edge_depth(view.y * SCREEN_PIXEL_SIZE.y / max(length(vec2(dFdx(UV.y), dFdy(UV.y))), 1e-6));
     if (class_mask) {
         COLOR = vec4(0.0, 1.0, 0.0, 1.0);
     } else {
@@ -39,8 +46,9 @@ void fragment() {
         if (reflection > 0.0 && d > 3.5) {
             // The screen copy's y may run either way against VERTEX.y: the derivatives say which.
             float dir = sign(dFdy(SCREEN_UV.y)) * sign(dFdy(VERTEX.y));
-            float target_d = d / (view.y * SCREEN_PIXEL_SIZE.y);  // target pixels below the line
-            vec2 uv = vec2(SCREEN_UV.x, SCREEN_UV.y - dir * 2.0 * target_d * SCREEN_PIXEL_SIZE.y);
+            // Target pixels below the floor line as the view's centre has it.
+            float below = VERTEX.y - edge_screen_y / (view.y * SCREEN_PIXEL_SIZE.y);
+            vec2 uv = vec2(SCREEN_UV.x, SCREEN_UV.y - dir * 2.0 * below * SCREEN_PIXEL_SIZE.y);
             float fade = exp(-d / 150.0) * step(0.0, uv.y) * step(uv.y, 1.0);
             vec3 seen = textureLod(SCREEN_TEXTURE, uv, clamp(d / 60.0, 0.0, 4.0)).rgb;
             c.rgb = mix(c.rgb, c.rgb + seen * 0.55, reflection * fade);
