@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,9 @@ protected:
         config.window.hidden = true;
         config.window.vsync = false;
         Result<std::unique_ptr<engine::App>> app = engine::App::create(config);
-        EXPECT_TRUE(app.ok) << app.error;
+        // Callers go on to use the services at once, often from helpers that cannot return early: an
+        // exception ends the test as a failure (GoogleTest reports it) instead of using a missing app.
+        if (!app.ok) throw std::runtime_error("the app did not start: " + app.error);
         services_ = std::make_unique<core::Services>(std::move(app.value), nullptr);
         renderer_ = std::make_unique<engine::CanvasFrameRenderer>(services_->app->window());
         services_->app->set_renderer(renderer_.get());
