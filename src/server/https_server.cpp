@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
@@ -154,19 +155,33 @@ private:
 
 struct HttpsServer::Impl {
     Impl(ServerConfig config, SyncService& service, RateLimiter& limiter)
-        : shared{std::move(config), service, limiter, ssl::context{ssl::context::tls_server}, nullptr}, acceptor(ioc) {}
+        : shared{std::move(config), service, limiter, ssl::context{ssl::context::tls_server}, nullptr},
+          acceptor(ioc),
+          retry(ioc) {}
 
     void accept() {
         acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-            if (!ec) {
-                beast::error_code peer_ec;
-                const tcp::endpoint peer = socket.remote_endpoint(peer_ec);
-                const std::string who = peer_ec ? "unknown" : RateLimiter::address_key(peer.address().to_string());
-                if (shared.limiter.open_connection(who)) {
-                    std::make_shared<Session>(std::move(socket), shared, who)->start();
-                } else {
-                    socket.close(peer_ec);  // past the connections one address may hold
-                }
+            if (!acceptor.is_open() || ec == net::error::operation_aborted) return;  // stopping
+            if (ec) {
+                // Out of descriptors (or any other refusal) would fail again at once: wait a moment
+                // rather than spin a core, and say so once until an accept succeeds again.
+                if (!accept_failing)
+                    log_warn("SYNC_SERVER cannot accept connections (%s); retrying", ec.message().c_str());
+                accept_failing = true;
+                retry.expires_after(std::chrono::milliseconds(100));
+                retry.async_wait([this](beast::error_code e) {
+                    if (!e && acceptor.is_open()) accept();
+                });
+                return;
+            }
+            accept_failing = false;
+            beast::error_code peer_ec;
+            const tcp::endpoint peer = socket.remote_endpoint(peer_ec);
+            const std::string who = peer_ec ? "unknown" : RateLimiter::address_key(peer.address().to_string());
+            if (shared.limiter.open_connection(who)) {
+                std::make_shared<Session>(std::move(socket), shared, who)->start();
+            } else {
+                socket.close(peer_ec);  // past the connections one address may hold
             }
             if (acceptor.is_open()) accept();
         });
@@ -175,6 +190,8 @@ struct HttpsServer::Impl {
     Shared shared;
     net::io_context ioc;
     tcp::acceptor acceptor;
+    net::steady_timer retry;
+    bool accept_failing = false;  // only the one pending accept's handler touches it
     std::optional<net::signal_set> signals;
 };
 
@@ -249,6 +266,7 @@ void HttpsServer::stop() {
     net::post(impl_->ioc, [this] {
         beast::error_code ec;
         impl_->acceptor.close(ec);
+        impl_->retry.cancel();
         if (impl_->signals) impl_->signals->cancel(ec);
     });
     impl_->ioc.stop();
