@@ -27,7 +27,7 @@ public:
     /// The row of the higher bar that carries the first coin (y 320 to 384).
     static constexpr int LID = 5;
     /// The decoration atlas's natural scale, the base of every decor sprite's scale.
-    static constexpr double K = 0.6667;
+    static constexpr double K = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 
     void build_chart() override {
         use_track("l02_cyber_pulse", "w2");

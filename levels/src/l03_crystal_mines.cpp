@@ -24,7 +24,7 @@ public:
     /// px, the top of the ball corridor.
     static constexpr double BALL_TOP = 512.0;
     /// The decoration atlas's natural scale, the base of every decor sprite's scale.
-    static constexpr double DK = 0.6667;
+    static constexpr double DK = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 
     void build_chart() override {
         use_track("l03_crystal_mines", "w3");

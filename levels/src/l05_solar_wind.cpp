@@ -28,7 +28,7 @@ using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
 // The decoration atlas's natural scale.
-constexpr double K = 0.6667;
+constexpr double K = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 
 class L05SolarWind : public MainChart {
 public:

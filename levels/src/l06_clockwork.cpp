@@ -25,7 +25,7 @@ using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
 // The decoration atlas's natural scale.
-constexpr double K = 0.6667;
+constexpr double K = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 const char* const W = "art/game/worlds/w6";
 // A hop's jump is followed for at most this many ticks.
 constexpr int HOP_STEPS = 600;

@@ -29,7 +29,7 @@ using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
 // The decoration atlas's natural scale.
-constexpr double K = 0.6667;
+constexpr double K = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 const char* const W = "art/game/worlds/w7";
 // The ledge of coin 0: its top, and how far the mini jump must rise to land on it (px).
 constexpr double LEDGE_TOP = 80.0;

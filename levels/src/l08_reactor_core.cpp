@@ -31,7 +31,7 @@ using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
 // The decoration atlas's natural scale.
-constexpr double K = 0.6667;
+constexpr double K = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 const char* const W = "art/game/worlds/w8";
 // The ceiling blocks the spider pads and orbs flip the player under: row 4, its underside at 256 px.
 constexpr int CEILING_ROW = 4;

@@ -29,7 +29,7 @@ using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
 // The decoration atlas's natural scale: every decor scale is a multiple of it.
-constexpr double K = 0.6667;
+constexpr double K = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 const char* const WORLD = "art/game/worlds/w9";
 // The press of the long robot rows: four ticks past the robot's boost, held whole.
 constexpr int64_t RH = 64;

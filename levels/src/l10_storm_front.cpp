@@ -29,7 +29,7 @@ using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
 // The decoration atlas's natural scale: every decor scale is a multiple of it.
-constexpr double K = 0.6667;
+constexpr double K = level::AutoDecor::DEFAULT_NATURAL_SCALE;
 const char* const WORLD = "art/game/worlds/w10";
 // `_black_slam` follows the pad's arc for one second.
 constexpr int64_t SLAM_TRACE_TICKS = 240;
