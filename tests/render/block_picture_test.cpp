@@ -11,7 +11,7 @@
 #include "render/fx.h"
 #include "sim/level_data.h"
 #include "support/golden_image.h"
-#include "support/services_env.h"
+#include "support/gl_services_env.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +21,14 @@ namespace {
 using level::LevelBuilder;
 using VT = LevelBuilder::VT;
 
-class BlockPictureTest : public test::ServicesTest {
+class BlockPictureTest : public test::GlServicesTest {
 protected:
     void SetUp() override {
-        ServicesTest::SetUp();
-        engine::WindowConfig config;
-        config.hidden = true;
-        config.vsync = false;
-        auto opened = engine::open_gl_window(config);
-        if (!opened.ok) GTEST_SKIP() << "no OpenGL 3.3 context (no display?)";
-        window_ = std::move(opened.value);
-        backend_ = engine::make_gl_backend(*window_);
-        start({});
+        GlServicesTest::SetUp();
+        if (IsSkipped()) return;
         services().settings.set_value("quality", 3, false);
         services().settings.set_value("lighting", true, false);
     }
-    void TearDown() override {
-        backend_.reset();
-        window_.reset();
-        ServicesTest::TearDown();
-    }
-
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::RenderBackend> backend_;
 };
 
 TEST_F(BlockPictureTest, TheLitFixtureLooksAsBefore) {

@@ -14,7 +14,7 @@
 #include "render/hazard_layer.h"
 #include "sim/level_data.h"
 #include "support/golden_image.h"
-#include "support/services_env.h"
+#include "support/gl_services_env.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +26,8 @@ namespace {
 using level::LevelBuilder;
 using VT = LevelBuilder::VT;
 
-class HazardPictureTest : public test::ServicesTest {
+class HazardPictureTest : public test::GlServicesTest {
 protected:
-    void SetUp() override {
-        ServicesTest::SetUp();
-        engine::WindowConfig config;
-        config.hidden = true;
-        config.vsync = false;
-        auto opened = engine::open_gl_window(config);
-        if (!opened.ok) GTEST_SKIP() << "no OpenGL 3.3 context (no display?)";
-        window_ = std::move(opened.value);
-        backend_ = engine::make_gl_backend(*window_);
-        start({});
-    }
-    void TearDown() override {
-        backend_.reset();
-        window_.reset();
-        ServicesTest::TearDown();
-    }
-
     static sim::LevelData fixture() {
         LevelBuilder b;
         b._add_vis(VT::SPIKE, 40, 0, 64, 64, 0);
@@ -95,9 +78,6 @@ protected:
         renderer.render(viewport, layers, *backend_, 1.0f);
         return backend_->capture();
     }
-
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::RenderBackend> backend_;
 };
 
 TEST_F(HazardPictureTest, TheFixtureLooksAsBefore) {

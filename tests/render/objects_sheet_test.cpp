@@ -16,7 +16,7 @@
 #include "render/player_view.h"
 #include "sim/level_data.h"
 #include "support/golden_image.h"
-#include "support/services_env.h"
+#include "support/gl_services_env.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +35,11 @@ struct Figure : PlayerView {
     void settle() { process(0.2); }
 };
 
-class ObjectsSheetTest : public test::ServicesTest {
+class ObjectsSheetTest : public test::GlServicesTest {
 protected:
     void SetUp() override {
-        ServicesTest::SetUp();
-        engine::WindowConfig config;
-        config.hidden = true;
-        config.vsync = false;
-        auto opened = engine::open_gl_window(config);
-        if (!opened.ok) GTEST_SKIP() << "no OpenGL 3.3 context (no display?)";
-        window_ = std::move(opened.value);
-        backend_ = engine::make_gl_backend(*window_);
-        start({});
+        GlServicesTest::SetUp();
+        if (IsSkipped()) return;
         services().settings.set_value("quality", 3, false);
         services().settings.set_value("lighting", true, false);
         sky_ = root_.add_child(std::make_unique<engine::MaterialRect>());
@@ -58,9 +51,7 @@ protected:
     void TearDown() override {
         InteractiveLayer::set_class_mask(false);
         root_.remove_child(world_);
-        backend_.reset();
-        window_.reset();
-        ServicesTest::TearDown();
+        GlServicesTest::TearDown();
     }
 
     engine::Image draw() {
@@ -93,8 +84,6 @@ protected:
         InteractiveLayer::set_class_mask(false);
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::RenderBackend> backend_;
     engine::CanvasLayer root_{0};
     engine::MaterialRect* sky_ = nullptr;
     engine::CanvasItem* world_ = nullptr;
