@@ -92,6 +92,46 @@ TEST(TimingWindowRow, DualRowsNeedADualCorridor) {
     }
 }
 
+/// The plate over a row: 7 columns on its row above the surface from half a beat of run before the
+/// take-off, the row under it as `jump_w` places it alone, and the jump still clears both.
+TEST(PlateOverARow, StandsItsRowsUpFromHalfABeatBeforeTheTakeOff) {
+    struct Case {
+        const char* name;
+        sim::Mode mode;
+        bool small;
+        PlateSpikes o;
+        int64_t hold;
+    };
+    const Case cases[] = {
+        {"b2: a small cube, 2 rows up", sim::Mode::CUBE, true, PlateSpikes::b2(), ChartBuilder::TAP_HOLD},
+        {"l12: a small robot, 3 rows up", sim::Mode::ROBOT, true, PlateSpikes::l12(17), 17},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        KitChart c, alone;
+        for (KitChart* x : {&c, &alone}) {
+            x->start_mode = k.mode;
+            if (k.small) x->size_portal(2, 1, true);
+        }
+        const ProbeResult p = c.probe(3, 1);
+        const double first = c.plate_spikes(3, 1, 75.0, k.o);
+        ASSERT_TRUE(c.errors.empty()) << joined(c.errors);
+        EXPECT_DOUBLE_EQ(first, alone.jump_w(3, 1, 75.0, WindowRow::l09(k.o.robot_hold)));
+
+        const auto plates = placed(c, 0, K::SOLID);
+        ASSERT_EQ(plates.size(), 1u);
+        EXPECT_NEAR(plates[0].x0, p.x - 0.5 * Tune::vx(p.spd) * c.beat_sec, 1e-9);
+        EXPECT_NEAR(plates[0].x1 - plates[0].x0, 7 * Tune::BLOCK, 1e-9);
+        EXPECT_DOUBLE_EQ(plates[0].y0, k.o.rows_up * Tune::BLOCK);
+        EXPECT_DOUBLE_EQ(plates[0].y1, (k.o.rows_up + 1) * Tune::BLOCK);
+        EXPECT_EQ(hazards(c, 0, false).size(), hazards(alone, 0, false).size());
+        EXPECT_EQ(c.route, (InputRoute{{c.tick_of(3, 1), k.hold}}));
+        c.finish_at(5);
+        const sim::RouteRunResult run = sim::Robot::run(c.build(), c.route);
+        EXPECT_TRUE(run.finished) << "dead at x " << run.x << " cause " << static_cast<int>(run.cause);
+    }
+}
+
 /// A guarded press's window as the validator measures it: what the family leaves, and at most three ticks
 /// more, since the guards stand where the jump crosses their height at a tick, up to a tick of run
 /// inside the crossing on each side, and the count of whole tick shifts includes both end shifts. One

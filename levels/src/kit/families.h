@@ -48,6 +48,19 @@ struct WindowRow {
     static WindowRow l09(int64_t robot_hold = -1);
 };
 
+// ---- Family 10: the plate over a spike row ------------------------------------------------------
+
+/// Options of `MainChart::plate_spikes`: a low roof that caps the jump over a timing-window row.
+struct PlateSpikes {
+    int rows_up = 3;          ///< the plate's row above the surface row
+    int64_t robot_hold = -1;  ///< the row's jump: -1 a cube jump, above 0 a robot jump held this long
+
+    /// l12's `_plate_spikes` (bar, beat, w_ms, robot hold -1): the plate 3 rows up.
+    static PlateSpikes l12(int64_t robot_hold = -1);
+    /// b2's `_plate_spikes` (bar, beat, w_ms): the plate 2 rows up, a cube jump.
+    static PlateSpikes b2();
+};
+
 // ---- Family 2: the ball flip spikes -------------------------------------------------------------
 
 /// What guards one ball flip.

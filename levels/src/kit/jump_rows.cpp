@@ -1,4 +1,5 @@
-// Families 1 and 14: spike rows under one jump, spread to leave the press a window, or at a pitch.
+// Families 1, 10 and 14: spike rows under one jump, spread to leave the press a window (under a plate,
+// or not), or at a pitch.
 
 #include "main_chart.h"
 
@@ -20,6 +21,10 @@ constexpr double SPIKE_HALF_W = Tune::SPIKE_HIT_W / 2;
 constexpr double ROOF_INSET = 20.0;
 constexpr double ROOF_CLEARANCE = 22.0;
 constexpr double ROOF_H = B / 2;
+// A plate over a timing-window row: one row of this many columns, starting half a beat of run before
+// the take-off.
+constexpr int PLATE_COLS = 7;
+constexpr double PLATE_LEAD_BEATS = 0.5;
 
 int rot_of(const ProbeResult& p) { return p.gs == 1 ? 0 : 180; }
 
@@ -57,6 +62,10 @@ WindowRow WindowRow::l07(RowFigure who, bool roof) {
 }
 
 WindowRow WindowRow::l09(int64_t robot_hold) { return l12(robot_hold, false); }
+
+PlateSpikes PlateSpikes::l12(int64_t robot_hold) { return PlateSpikes{.rows_up = 3, .robot_hold = robot_hold}; }
+
+PlateSpikes PlateSpikes::b2() { return PlateSpikes{.rows_up = 2, .robot_hold = -1}; }
 
 SpikeRow SpikeRow::l04(double pitch) {
     SpikeRow o;
@@ -135,6 +144,15 @@ double MainChart::jump_w(double bar, double beat, double w_ms, const WindowRow& 
         }
     }
     return first;
+}
+
+// ---- family 10 -----------------------------------------------------------------------------------
+
+double MainChart::plate_spikes(double bar, double beat, double w_ms, const PlateSpikes& o) {
+    const ProbeResult p = probe(bar, beat);
+    const double x0 = p.x - PLATE_LEAD_BEATS * Tune::vx(p.spd) * beat_sec;
+    block(x0, surface_row(p) + o.rows_up, PLATE_COLS, 1);
+    return jump_w(bar, beat, w_ms, WindowRow::l09(o.robot_hold));
 }
 
 // ---- family 14 ----------------------------------------------------------------------------------

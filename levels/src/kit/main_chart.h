@@ -123,6 +123,10 @@ public:
     /// (w_ms + `W_CAL`) early or late still clears it. Returns the first spike's x, -1 after an error
     /// that places nothing.
     double jump_w(double bar, double beat, double w_ms, const WindowRow& o = WindowRow::l12());
+    /// Family 10: a plate 7 columns wide, `o.rows_up` rows over the surface from half a beat of run
+    /// before the player, then the timing-window row of `jump_w` under it at the same beat. Returns
+    /// what `jump_w` returns.
+    double plate_spikes(double bar, double beat, double w_ms, const PlateSpikes& o = PlateSpikes::l12());
     /// Family 2: a ball portal at bar:beat and the flips, each guarded against a late press by a
     /// departure hazard and against an early one by an arrival spike.
     void ball_flips(double bar, double beat, const std::vector<BallFlip>& flips,
