@@ -58,6 +58,12 @@ TEST(KitPatterns, EachGuardsItsPress) {
                             SpiderFlips::l10());
          },
          5, 1, ChartBuilder::TAP_HOLD},
+        {"l11 spider flips", [](KitChart& c) { c.mode_portal(3, 1, Mode::SPIDER); },
+         [](KitChart& c) {
+             c.spider_flips(0, 0, {SpiderFlip::window(4, 1, 120.0), SpiderFlip::window(5, 1, 120.0)},
+                            SpiderFlips::l11());
+         },
+         5, 1, ChartBuilder::TAP_HOLD},
     };
     for (const PressCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -131,6 +137,72 @@ TEST(KitPatterns, L09PlateAndL10SpiderReportWhatTheyCannotPlace) {
     EXPECT_EQ(spider.errors, std::vector<std::string>{"3.0:1.0: spider section needs an even number of flips"});
     ASSERT_FALSE(spider.hints.empty());
     EXPECT_EQ(spider.hints[0].tick, spider.tick_of(3, 1));  // the hint stands at the portal
+}
+
+TEST(KitPatterns, L11FlipsGuardTheSurfacesTheSpiderLeavesAndReaches) {
+    // Floor to ceiling, ceiling down onto a raised floor (row 2), and a flip that meets a saw on its
+    // way up: that one keeps its press and gets no spikes.
+    KitChart c;
+    c.mode_portal(3, 1, Mode::SPIDER);
+    c.solid(c.x_at(4, 2), 2 * Tune::BLOCK, c.x_at(8, 1), 3 * Tune::BLOCK);
+    c.saw(c.x_at(6, 1) + 8.0, 400.0, sim::Saw::LARGE);
+    const size_t from = c._objs.size();
+    const ProbeResult p = c.probe(4, 1);
+    c.spider_flips(0, 0, {SpiderFlip::window(4, 1, 90.0), SpiderFlip::window(5, 1, 90.0), SpiderFlip::window(6, 1, 90.0)},
+                   SpiderFlips::l11());
+    EXPECT_EQ(c.errors, std::vector<std::string>{"6.0:1.0: spider flip does not reach the other surface"});
+    EXPECT_EQ(c.route.size(), 3u);
+    EXPECT_TRUE(placed(c, from, K::PORTAL).empty());  // the section's portal is its own
+
+    const auto spikes = hazards(c, from, false);
+    ASSERT_EQ(spikes.size(), 4u);
+    struct Want {
+        double x;
+        int row, rot;
+    };
+    const double half_w = (90.0 + MainChart::W_CAL) * 0.0005 * Tune::vx(p.spd);
+    const double off = Tune::HALF_OUT + Tune::SPIKE_HIT_W / 2;
+    const double x5 = c.x_at(5, 1);
+    const Want want[] = {{p.x + half_w + off, 0, 0},
+                         {p.x - half_w - off, 8, 180},
+                         {x5 + half_w + off, 8, 180},
+                         {x5 - half_w - off, 3, 0}};  // on the raised floor
+    for (size_t i = 0; i < spikes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(centre_x(spikes[i]), want[i].x, 0.5);
+        EXPECT_EQ(row_of(spikes[i]), want[i].row);
+        const auto vis = static_cast<size_t>(spikes[i].vis);
+        EXPECT_EQ(c._vis[vis].rot, want[i].rot);
+    }
+}
+
+TEST(KitPatterns, L11PlateMeasuresItsEdgeFromTheNormalHalfSize) {
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small);
+        double edge[2] = {0.0, 0.0};
+        for (const bool l11 : {false, true}) {
+            KitChart c;
+            c.start_mode = Mode::ROBOT;
+            c.start_mini = small;
+            const double end = c.x_at(4, 1);
+            c.robot_step(3, 1, 2, 0, l11 ? RobotStep::l11_plate(end) : RobotStep::l09_plate(end));
+            ASSERT_TRUE(c.errors.empty()) << joined(c.errors);
+            const auto solids = placed(c, 0, K::SOLID);
+            ASSERT_EQ(solids.size(), 1u);
+            EXPECT_EQ(solids[0].x1, end);
+            edge[l11] = solids[0].x0;
+        }
+        const ProbeResult p = [&] {
+            KitChart c;
+            c.start_mode = Mode::ROBOT;
+            c.start_mini = small;
+            return c.probe(3, 1);
+        }();
+        EXPECT_NEAR(edge[1] - edge[0], Tune::HALF_OUT - p.half, 1e-9);
+        if (small) {
+            EXPECT_GT(edge[1], edge[0]);
+        }
+    }
 }
 
 TEST(KitPatterns, ARobotSawSinksIntoTheSurfaceTheRobotRunsOn) {

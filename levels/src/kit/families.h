@@ -214,6 +214,12 @@ struct SpiderFlips {
     bool by_sides = false;         ///< PAIRS: each spike keeps its own side's window (early, late ms)
     bool hint_at_portal = false;   ///< the "spider" hint at the portal rather than at the first flip
     bool even_count = false;       ///< an odd number of flips is an error: the spider would end upside down
+    bool portal = true;            ///< a spider portal at bar:beat; false: the section placed it (bar, beat unread)
+    /// PAIRS: each spike on the surface row the spider stands on, the one behind on the surface a probe
+    /// 2 ticks after the tap finds it on; a flip that has not reached another surface by then is an
+    /// error and gets no spikes. Otherwise the spikes stand on the corridor's floor and ceiling rows.
+    bool probe_landing = false;
+    const char* tap_name = "spider tap";        ///< the press in the "needs the spider on a surface" message
     std::map<size_t, SpiderRowKind> kinds{};    ///< ROWS: the row before tap i ("row" when absent)
     bool tail = true;                           ///< ROWS: a row after the last tap
 
@@ -223,6 +229,9 @@ struct SpiderFlips {
     static SpiderFlips l08(std::map<size_t, SpiderRowKind> kinds = {}, bool tail = true);
     /// l10's `_spider` (bar, beat, flips): each flip [bar, beat, early ms, late ms], a plain tap.
     static SpiderFlips l10();
+    /// l11's `_flips` (flips) on a spider section whose portal is placed: the window with `W_CAL`, the
+    /// spikes on the surfaces the spider leaves and reaches, wherever those stand.
+    static SpiderFlips l11();
 };
 
 // ---- Families 5 and 6: the robot saw and the robot step blocks ----------------------------------
@@ -248,11 +257,16 @@ struct RobotStep {
     /// In place of a block of columns, one solid from the edge to this level x (the columns are
     /// ignored); the jump is the normal-size robot's whatever the probed size.
     std::optional<double> plate_end{};
+    /// The half size the block's edge is measured from; default the probed one.
+    std::optional<double> half{};
 
     /// l06's `robot_step` (bar, beat, rows, cols, pull 0.0) -> hold; also l10's.
     static RobotStep l06(double pull = 0.0);
     /// l09's `_robot_plate` (bar, beat, rows, end x, pull 0.0).
     static RobotStep l09_plate(double end_x, double pull = 0.0);
+    /// l11's `_robot_plate` (bar, beat, rows, end bar, end beat), given the x of the end beat: l09's
+    /// plate without pull, its edge measured from the normal half size.
+    static RobotStep l11_plate(double end_x);
 };
 
 // ---- Family 9: the pad spike --------------------------------------------------------------------

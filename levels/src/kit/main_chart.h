@@ -136,8 +136,8 @@ public:
     void corridor(const std::string& kind, BarBeat a, BarBeat b, const BarPath& path, const Corridor& o);
     /// [bar, beat] of every tap of the spider runs with row guards, for the decor.
     std::vector<BarBeat> _tap_beats;
-    /// Family 4: a spider portal at bar:beat and the flips, each guarded by spikes a late or early flip
-    /// runs into.
+    /// Family 4: a spider portal at bar:beat (unless the options leave it to the section) and the flips,
+    /// each guarded by spikes a late or early flip runs into.
     void spider_flips(double bar, double beat, const std::vector<SpiderFlip>& flips,
                       const SpiderFlips& o = SpiderFlips::l12());
     /// Family 5: a robot jump held `o.hold` ticks with a saw half-buried under the top of its arc.

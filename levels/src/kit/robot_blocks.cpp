@@ -40,6 +40,10 @@ RobotStep RobotStep::l09_plate(double end_x, double pull) {
     return RobotStep{.name = "_robot_plate", .pull = pull, .plate_end = end_x};
 }
 
+RobotStep RobotStep::l11_plate(double end_x) {
+    return RobotStep{.name = "_robot_plate", .plate_end = end_x, .half = Tune::HALF_OUT};
+}
+
 PadSpikes PadSpikes::pink() { return PadSpikes{}; }
 
 PadSpikes PadSpikes::l07(int n) { return PadSpikes{.pad = sim::Pad::YELLOW, .n = n}; }
@@ -77,7 +81,7 @@ int64_t MainChart::robot_step(double bar, double beat, int rows, int cols, const
         return -1;
     }
     const int64_t hold = jump->hold;
-    const double edge = p.x + jump->dx + p.half + FACE_GAP - o.pull;
+    const double edge = p.x + jump->dx + o.half.value_or(p.half) + FACE_GAP - o.pull;
     _hint("robot", bar, beat, p);
     tap(bar, beat, hold);
     const int row = surface_row(p);

@@ -25,6 +25,8 @@ constexpr double BALL_TOP = Tune::CORRIDOR_BALL;
 constexpr int BALL_TOP_ROW = static_cast<int>(Tune::CORRIDOR_BALL / Tune::BLOCK) - 1;
 // A saw flip's saw: small, sunk this share of its radius into the surface it stands in.
 constexpr double FLIP_SAW_SINK = 0.3;
+// A spider flip whose landing is probed is looked for this long after its tap.
+constexpr int64_t LANDING_PROBE_TICKS = 2;
 // The departure hazard stands this much further on the late side than the window asks (px).
 constexpr double LATE_SIDE_EXTRA = 4.0;
 // The spider's corridor: floor row 0, ceiling row 8 under the top at 576 px; saws that replace a row
@@ -72,6 +74,14 @@ SpiderFlips SpiderFlips::l12() { return SpiderFlips{.guard = Guard::PAIRS, .cal_
 
 SpiderFlips SpiderFlips::l10() {
     return SpiderFlips{.guard = Guard::PAIRS, .by_sides = true, .hint_at_portal = true, .even_count = true};
+}
+
+SpiderFlips SpiderFlips::l11() {
+    return SpiderFlips{.guard = Guard::PAIRS,
+                       .cal_ms = MainChart::W_CAL,
+                       .portal = false,
+                       .probe_landing = true,
+                       .tap_name = "spider flip"};
 }
 
 SpiderFlips SpiderFlips::l08(std::map<size_t, SpiderRowKind> kinds, bool tail) {
@@ -152,18 +162,20 @@ void MainChart::spider_flips(double bar, double beat, const std::vector<SpiderFl
         spider_rows(bar, beat, flips, o);
         return;
     }
-    const ProbeResult entry = probe(bar, beat);
-    if (!entry.on_ground) _error("%s: spider portal needs the player on the ground", label(bar, beat).c_str());
-    if (o.even_count && flips.size() % 2 != 0) {
-        _error("%s: spider section needs an even number of flips", label(bar, beat).c_str());
+    if (o.portal) {
+        const ProbeResult entry = probe(bar, beat);
+        if (!entry.on_ground) _error("%s: spider portal needs the player on the ground", label(bar, beat).c_str());
+        if (o.even_count && flips.size() % 2 != 0) {
+            _error("%s: spider section needs an even number of flips", label(bar, beat).c_str());
+        }
+        portal_mode(x_at(bar, beat), LevelData::P_MODE_SPIDER, 0.0);
+        if (o.hint_at_portal) _hint("spider", bar, beat, entry);
     }
-    portal_mode(x_at(bar, beat), LevelData::P_MODE_SPIDER, 0.0);
-    if (o.hint_at_portal) _hint("spider", bar, beat, entry);
 
     for (const SpiderFlip& f : flips) {
         const ProbeResult p = probe(f.bar, f.beat);
         if (p.dead || !p.on_ground) {
-            _error("%s: spider tap needs the spider on a surface", label(f.bar, f.beat).c_str());
+            _error("%s: %s needs the spider on a surface", label(f.bar, f.beat).c_str(), o.tap_name);
             continue;
         }
         if (!o.hint_at_portal) _hint("spider", f.bar, f.beat, p);
@@ -183,6 +195,17 @@ void MainChart::spider_flips(double bar, double beat, const std::vector<SpiderFl
         const double late = o.by_sides ? (f.late_ms + o.cal_ms) * 0.001 * vx : half;
         const double early = o.by_sides ? (f.early_ms + o.cal_ms) * 0.001 * vx : half;
         const double off = p.half + SPIKE_HALF_W;
+        if (o.probe_landing) {
+            // The surfaces may be raised floors or blocks: each spike stands where the spider runs.
+            const ProbeResult q = probe_tick(tick_of(f.bar, f.beat) + LANDING_PROBE_TICKS);
+            if (q.dead || !q.on_ground || q.gs == p.gs) {
+                _error("%s: spider flip does not reach the other surface", label(f.bar, f.beat).c_str());
+                continue;
+            }
+            spike(p.x + late + off, surface_row(p), p.gs == 1 ? 0 : 180);
+            spike(p.x - early - off, surface_row(q), q.gs == 1 ? 0 : 180);
+            continue;
+        }
         const bool on_floor = p.gs == 1;
         spike(p.x + late + off, on_floor ? 0 : SPIDER_TOP_ROW, on_floor ? 0 : 180);
         spike(p.x - early - off, on_floor ? SPIDER_TOP_ROW : 0, on_floor ? 180 : 0);
