@@ -1,12 +1,14 @@
 // l11_eclipse: its coins' order and routes, the hand-placed columns of the two dual sections, the
-// saws set into the small ship's columns, the spider's teleports, and the slam that needs the ground.
+// saws set into the small ship's columns, the spider's teleports, and the slam into its tunnel.
 
+#include "l11_eclipse.h"
 #include "committed_chart.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -65,7 +67,8 @@ TEST_F(CommittedCharts, L11CoinTwoReplacesTheDashHopAtEveryTempo) {
         }
         // Outside the replaced span the route is the main one.
         EXPECT_EQ(presses_in(r2, 0, c.tick_of(61, 1)), presses_in(main, 0, c.tick_of(61, 1)));
-        EXPECT_EQ(presses_in(r2, c.tick_of(61, 3.5) + 1, INT64_MAX), presses_in(main, c.tick_of(61, 3.5) + 1, INT64_MAX));
+        EXPECT_EQ(presses_in(r2, c.tick_of(61, 3.5) + 1, INT64_MAX),
+                  presses_in(main, c.tick_of(61, 3.5) + 1, INT64_MAX));
     }
 }
 
@@ -124,7 +127,7 @@ TEST_F(CommittedCharts, L11DualShipColumnsStandInOneLanePerBeatFromBar29) {
     for (size_t i = 0; i < times.size(); ++i) {
         const int bar = 26 + static_cast<int>(i / 2);
         SCOPED_TRACE(c.label(bar, i % 2 == 0 ? 1 : 3));
-        const std::set<Lane> want = bar <= 28 ? std::set<Lane>{FIGURE, TWIN}
+        const std::set<Lane> want = bar <= 28    ? std::set<Lane>{FIGURE, TWIN}
                                     : i % 2 == 0 ? std::set<Lane>{FIGURE}
                                                  : std::set<Lane>{TWIN};
         ASSERT_TRUE(cols.count(i));
@@ -218,6 +221,65 @@ TEST_F(CommittedCharts, L11At160BpmTheFirstSlamFindsTheFigureOffTheStep) {
     ASSERT_TRUE(b.chart);
     const std::vector<std::string>& e = b.chart->errors;
     EXPECT_NE(std::find(e.begin(), e.end(), "4.0:3.0: _slam needs the player on the ground"), e.end()) << joined(e);
+}
+
+/// l11's operations on a flat fixture level at 128 bpm.
+class FlatEclipse : public L11Eclipse {
+public:
+    FlatEclipse() {
+        bpm = 128.0;
+        beat_sec = 60.0 / 128.0;
+    }
+};
+
+TEST(L11Slam, TunnelsWhereTheSlamLandsOnTheFloorAndElseReportsWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(FlatEclipse&)> before;
+        size_t presses;     // the slam's jump and orb, and the fixture's own
+        const char* error;  // the start of the only error, or none
+    };
+    const Case cases[] = {
+        {"on the floor", nullptr, 2, nullptr},
+        {"airborne at the jump", [](FlatEclipse& c) { c.jump(2, 4.75); }, 1,
+         "3.0:1.0: _slam needs the player on the ground"},
+        {"onto a block", [](FlatEclipse& c) { c.block(c.x_at(3, 1.5), 0, 40, 1); }, 2,
+         "3.0:1.5: _slam does not land on the floor (y 96)"},
+        {"into spikes",
+         [](FlatEclipse& c) {
+             for (double x = c.x_at(3, 1.5); x < c.x_at(4, 1); x += B) c.spike(x, 0);
+         },
+         2, "3.0:1.5: _slam probe died at x="},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FlatEclipse c;
+        if (k.before) k.before(c);
+        const size_t from = c._objs.size();
+        c._slam(3, 1, 3, 1.5, 5, 1);
+        EXPECT_EQ(c.route.size(), k.presses);
+        const auto solids = placed(c, from, K::SOLID);
+        if (k.error != nullptr) {
+            ASSERT_EQ(c.errors.size(), 1u);
+            EXPECT_TRUE(c.errors[0].starts_with(k.error)) << c.errors[0];
+            EXPECT_TRUE(solids.empty());
+            EXPECT_EQ(placed(c, from, K::ORB).size(), k.presses == 2 ? 1u : 0u);
+            continue;
+        }
+        EXPECT_TRUE(c.errors.empty()) << joined(c.errors);
+        ASSERT_EQ(solids.size(), 1u);
+        EXPECT_EQ(solids[0].y0, 2 * B);
+        EXPECT_EQ(solids[0].y1, 3 * B);
+        EXPECT_EQ(solids[0].x1, c.x_at(5, 1));
+        // A spike under the slab and one on it for each whole block of the tunnel.
+        const auto spikes = hazards(c, from, false);
+        EXPECT_EQ(spikes.size(), 2 * static_cast<size_t>(std::floor((solids[0].x1 - solids[0].x0) / B)));
+        c.finish_at(6);
+        EXPECT_TRUE(sim::Robot::run(c.build(), c.route).finished);
+        InputRoute no_orb = c.route;
+        no_orb.pop_back();
+        EXPECT_TRUE(sim::Robot::run(c.build(), no_orb).dead) << "the jump alone rises into the tunnel";
+    }
 }
 
 }  // namespace
