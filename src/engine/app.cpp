@@ -27,6 +27,7 @@ App::App(std::unique_ptr<Platform> platform, const AppConfig& config)
     gui_.set_platform(platform_.get());
     http_ = make_curl_http_client();
     last_frame_start_us_ = platform_->now_us();
+    fps_window_start_us_ = last_frame_start_us_;
     tree_.start_clock(last_frame_start_us_);
 }
 
@@ -72,6 +73,13 @@ void App::step() {
     stats_.frame_us = start - last_frame_start_us_;
     last_frame_start_us_ = start;
     tree_.begin_frame(start);
+    const int64_t real_start = real_now_us();
+    if (start - fps_window_start_us_ >= 1000000) {
+        stats_.fps = fps_window_frames_;
+        fps_window_frames_ = 0;
+        fps_window_start_us_ = start;
+    }
+    ++fps_window_frames_;
 
     // Made-up events first, then the platform's, each routed the moment it is taken.
     while (!injected_.empty()) {
@@ -84,10 +92,10 @@ void App::step() {
     PlatformEvent e;
     while (platform_->poll(e)) dispatch(e);
     http_->poll();
-    const int64_t after_events = platform_->now_us();
+    const int64_t after_events = real_now_us();
 
     tree_.process_frame();
-    const int64_t after_process = platform_->now_us();
+    const int64_t after_process = real_now_us();
 
     Window& w = platform_->window();
     if (renderer_) {
@@ -100,13 +108,15 @@ void App::step() {
         renderer_->render(tree_, info);
     }
     w.swap();
-    const int64_t after_draw = platform_->now_us();
+    const int64_t after_draw = real_now_us();
     tree_.finish_draw();
 
     stats_.frames = tree_.frame();
-    stats_.events_us = after_events - start;
+    stats_.events_us = after_events - real_start;
     stats_.process_us = after_process - after_events;
     stats_.draw_us = after_draw - after_process;
+    stats_.work_us = after_draw - real_start;
+    stats_.draw_calls = renderer_ ? renderer_->draw_calls() : 0;
     stats_.nodes = tree_.node_count();
 
     if (max_fps_ > 0 && !platform_->is_headless()) {

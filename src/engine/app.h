@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace quenlark::engine {
 
@@ -40,15 +41,30 @@ class FrameRenderer {
 public:
     virtual ~FrameRenderer() = default;
     virtual void render(SceneTree& tree, const FrameInfo& info) = 0;
+
+    // What the performance counters read of the renderer.
+    /// Draw calls of the last rendered frame.
+    virtual size_t draw_calls() const { return 0; }
+    /// Bytes of textures, buffers and targets held on the GPU; 0 without one.
+    virtual size_t video_bytes() const { return 0; }
+    /// The rendering method: "gl33", or "null" when nothing reaches a GPU.
+    virtual std::string_view method() const { return "null"; }
+    /// Whether 2D is drawn into a target that keeps colours above 1.
+    virtual bool hdr_2d() const { return false; }
 };
 
-/// Measured times of the last frame, in microseconds of the platform clock.
+/// Counters of the last whole frame. Its start-to-start time is on the platform clock (virtual when
+/// headless); the times of its work are on the machine's real clock, so they measure the work also in
+/// headless runs.
 struct FrameStats {
     int64_t frames = 0;
-    int64_t frame_us = 0;    ///< start of the previous frame to start of this one
-    int64_t events_us = 0;   ///< pumping and routing input
-    int64_t process_us = 0;  ///< tree processing, timers, tweens, deferred work
-    int64_t draw_us = 0;     ///< the renderer and the swap
+    int64_t frame_us = 0;    ///< platform clock: start of the previous frame to start of this one
+    int64_t events_us = 0;   ///< real: pumping and routing input
+    int64_t process_us = 0;  ///< real: tree processing, timers, tweens, deferred work
+    int64_t draw_us = 0;     ///< real: the renderer and the swap
+    int64_t work_us = 0;     ///< real: events, processing and drawing together
+    int fps = 0;             ///< frames begun in the last whole second of the platform clock
+    size_t draw_calls = 0;
     int nodes = 0;
 };
 
@@ -80,6 +96,7 @@ public:
 
     /// Not owned; null for none.
     void set_renderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    FrameRenderer* renderer() const { return renderer_; }
     /// 0 for no cap.
     void set_max_fps(int fps) { max_fps_ = fps < 0 ? 0 : fps; }
     int max_fps() const { return max_fps_; }
@@ -113,6 +130,8 @@ private:
     std::optional<int> exit_code_;
     int64_t last_frame_start_us_ = 0;
     int64_t next_deadline_us_ = 0;
+    int64_t fps_window_start_us_ = 0;
+    int fps_window_frames_ = 0;
     FrameStats stats_;
 };
 

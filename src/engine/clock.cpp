@@ -27,6 +27,8 @@ int64_t now_us() {
 
 int64_t now_ms() { return now_us() / 1000; }
 
+int64_t real_now_us() { return monotonic_us(); }
+
 int64_t unix_time() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();

@@ -10,6 +10,8 @@ namespace quenlark::engine {
 int64_t now_us();
 /// now_us() / 1000.
 int64_t now_ms();
+/// Monotonic microseconds of the machine, never virtual: what work really took, also in headless runs.
+int64_t real_now_us();
 /// Wall clock: whole seconds since 1970-01-01 UTC.
 int64_t unix_time();
 /// Blocks the calling thread for about the given time (real time, also in headless runs).

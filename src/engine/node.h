@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "engine/perf_counters.h"
 
 #include <cstdint>
 #include <memory>
@@ -192,6 +193,7 @@ private:
     bool queued_free_ = false;  // queue_free was called on this node itself
     bool freeing_ = false;      // this node or an ancestor is queued: it goes at the frame's end
     bool ready_done_ = false;
+    [[no_unique_address]] LiveCount<Node> live_;
 };
 
 template <class T>

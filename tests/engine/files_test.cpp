@@ -186,3 +186,25 @@ TEST(FileWriter, WritesInStepsAndReportsOpenErrors) {
 
 }  // namespace
 }  // namespace quenlark::engine
+
+namespace quenlark::engine {
+namespace {
+
+TEST(FileOpsNewAndAppend, ANewFileNeverReplacesOneAndAppendsGrowTheFile) {
+    test::TempDir tmp;
+    const std::filesystem::path p = tmp.path() / "report.json";
+    ASSERT_TRUE(FileOps::write_new(p, "first").ok);
+    const Status again = FileOps::write_new(p, "second");
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.error, "exists");
+    EXPECT_EQ(FileOps::read(p), "first");
+
+    const std::filesystem::path log = tmp.path() / "log.jsonl";
+    ASSERT_TRUE(FileOps::append(log, "a\n").ok);
+    ASSERT_TRUE(FileOps::append(log, "b\n").ok);
+    EXPECT_EQ(FileOps::read(log), "a\nb\n");
+    EXPECT_EQ(FileOps::append(tmp.path() / "none" / "x", "c").error, "not_found");
+}
+
+}  // namespace
+}  // namespace quenlark::engine

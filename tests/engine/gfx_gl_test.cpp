@@ -149,6 +149,27 @@ TEST_F(GlTest, SamplingChangesKeepTheUploadedPixels) {
     EXPECT_EQ(channel(img, 8, 8, 0), 255);
 }
 
+TEST_F(GlTest, VideoMemoryCountsTargetsBuffersAndTexturesUntilTheyAreReleased) {
+    EXPECT_EQ(backend_->method(), "gl33");
+    render();
+    const size_t bare = backend_->video_bytes();
+    // The target and the screen copy with its mipmaps, at least.
+    const Vec2 size = viewport_.target_size();
+    EXPECT_GE(bare, size_t(size.x) * size_t(size.y) * 4 * 2);
+    auto tex = Texture::from_image(Image::filled(64, 64, {1, 0, 0, 1}));
+    auto sprite = std::make_unique<Sprite>();
+    sprite->set_texture(tex);
+    CanvasLayer* l = layer();
+    Sprite* raw = l->add_child(std::move(sprite));
+    render();
+    const size_t with = backend_->video_bytes();
+    EXPECT_GE(with, bare + 64 * 64 * 4);
+    (void)l->remove_child(raw);
+    tex.reset();
+    render();  // the next frame deletes what was released
+    EXPECT_EQ(backend_->video_bytes(), with - 64 * 64 * 4);
+}
+
 TEST_F(GlTest, ANewContextUploadsTexturesAgainOrRefusesThoseWithoutPixels) {
     viewport_.clear_color = {0, 0, 0, 1};
     CanvasLayer* l = layer();

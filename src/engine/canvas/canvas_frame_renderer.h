@@ -26,6 +26,10 @@ public:
     Image capture() { return backend_->capture(); }
 
     void render(SceneTree& tree, const FrameInfo& info) override;
+    size_t draw_calls() const override { return backend_->last_draw_calls(); }
+    size_t video_bytes() const override { return backend_->video_bytes(); }
+    std::string_view method() const override { return backend_->method(); }
+    bool hdr_2d() const override { return viewport_.hdr_2d; }
 
 private:
     Viewport viewport_;

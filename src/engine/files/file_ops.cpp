@@ -27,6 +27,29 @@ FileFaultHook& hook() {
 
 Status from_errno(int err) { return Status::failure(FileOps::error_code(err)); }
 
+Status write_fd(const fs::path& path, int flags, std::string_view text) {
+    if (const int err = FileOps::injected_fault(FileOp::OPEN, path)) return from_errno(err);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::failure(errno == EEXIST ? "exists" : FileOps::error_code(errno));
+    if (const int err = FileOps::injected_fault(FileOp::WRITE, path)) {
+        ::close(fd);
+        return from_errno(err);
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            return from_errno(err);
+        }
+        done += size_t(n);
+    }
+    if (::close(fd) != 0) return from_errno(errno);
+    return Status::success();
+}
+
 }  // namespace
 
 std::string FileOps::error_code(int err) {
@@ -113,6 +136,14 @@ Status FileOps::write(const fs::path& path, std::string_view text, bool durable,
     Status closed = w.value.close();
     if (!s.ok) return s;
     return closed;
+}
+
+Status FileOps::write_new(const fs::path& path, std::string_view text) {
+    return write_fd(path, O_WRONLY | O_CREAT | O_EXCL, text);
+}
+
+Status FileOps::append(const fs::path& path, std::string_view text) {
+    return write_fd(path, O_WRONLY | O_CREAT | O_APPEND, text);
 }
 
 Status FileOps::copy(const fs::path& from, const fs::path& to, bool owner_only) {

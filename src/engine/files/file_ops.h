@@ -37,6 +37,11 @@ public:
     /// with owner_only, only its owner may read or write it.
     static Status write(const std::filesystem::path& path, std::string_view text, bool durable = false,
                         bool owner_only = false);
+    /// Writes the text to a file that must not exist yet ("exists" when it does), so two writers never
+    /// share a name.
+    static Status write_new(const std::filesystem::path& path, std::string_view text);
+    /// Adds the text at the end of the file, which is made when missing.
+    static Status append(const std::filesystem::path& path, std::string_view text);
     /// Copies the bytes of a file over another; the copy is on disk when it returns, and on failure the
     /// destination is as it was.
     static Status copy(const std::filesystem::path& from, const std::filesystem::path& to, bool owner_only = false);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace quenlark::engine {
 namespace {
@@ -56,6 +57,8 @@ public:
     Image capture() override;
     void present(int window_width, int window_height, const IRect& dest) override;
     size_t last_draw_calls() const override { return draw_calls_; }
+    size_t video_bytes() const override;
+    std::string_view method() const override { return "gl33"; }
     void wait_idle() override { gl.Finish(); }
 
 private:
@@ -92,7 +95,26 @@ private:
     bool scissor_on_ = false;
     Vec2 size_;
     float time_ = 0;
+    // Bytes of each texture and instance buffer of the context, by name, for video_bytes.
+    std::unordered_map<uint32_t, size_t> texture_bytes_;
+    std::unordered_map<uint32_t, size_t> buffer_bytes_;
 };
+
+size_t target_bytes(const GlBackendOptions& o, int w, int h, int levels) {
+    size_t bytes = 0;
+    for (int l = 0; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2)) bytes += size_t(w) * size_t(h);
+    return bytes * (o.hdr ? 8 : 4);
+}
+
+size_t GlBackend::video_bytes() const {
+    size_t bytes = vbo_cap_ + ibo_cap_;
+    for (const Target* t : {&target_, &screen_}) {
+        if (t->tex) bytes += target_bytes(options_, t->w, t->h, t->levels);
+    }
+    for (const auto& [id, b] : texture_bytes_) bytes += b;
+    for (const auto& [id, b] : buffer_bytes_) bytes += b;
+    return bytes;
+}
 
 GlBackend::~GlBackend() {
     // The context may already be gone at process exit; GL calls on a dead context are harmless
@@ -157,6 +179,8 @@ void GlBackend::drain_releases() {
     if (r.generation != generation_) return;
     if (!r.textures.empty()) gl.DeleteTextures(GLsizei(r.textures.size()), r.textures.data());
     if (!r.buffers.empty()) gl.DeleteBuffers(GLsizei(r.buffers.size()), r.buffers.data());
+    for (uint32_t id : r.textures) texture_bytes_.erase(id);
+    for (uint32_t id : r.buffers) buffer_bytes_.erase(id);
     if (!r.vertex_arrays.empty()) gl.DeleteVertexArrays(GLsizei(r.vertex_arrays.size()), r.vertex_arrays.data());
     for (uint32_t p : r.programs) gl.DeleteProgram(p);
     r.textures.clear();
@@ -247,6 +271,8 @@ void GlBackend::bind_texture(int unit, const Texture* tex) {
         } else {
             gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
         }
+        const size_t base = size_t(w) * size_t(h) * (r8 ? 1 : 4);
+        texture_bytes_[g.id] = tex->options().mipmaps ? base + base / 3 : base;
         changed = true;
     } else if (g.dirty_x1 > g.dirty_x0 && !img.empty()) {
         int bpp = img.bytes_per_pixel();
@@ -403,6 +429,7 @@ void GlBackend::bind_instances(const InstanceBuffer& buffer) {
         if (bytes > g.capacity) {
             g.capacity = std::max(bytes, g.capacity * 2);
             gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.capacity), nullptr, GL_DYNAMIC_DRAW);
+            buffer_bytes_[g.buffer] = g.capacity;
         }
         if (bytes) gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data.data());
         g.uploaded_version = buffer.version();

@@ -3,6 +3,7 @@
 #include "base/color.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/transform_2d.h"
+#include "engine/perf_counters.h"
 
 #include <memory>
 #include <span>
@@ -54,6 +55,7 @@ private:
     void write(std::string_view name, const float* v, size_t n, bool elementwise_vec4_to_vec3 = false);
 
     std::shared_ptr<Shader> shader_;
+    [[no_unique_address]] LiveCount<Material> live_;
     BlendMode blend_ = BlendMode::MIX;
     std::vector<float> values_;
     std::vector<std::shared_ptr<Texture>> textures_;

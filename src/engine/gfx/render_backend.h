@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 namespace quenlark::engine {
 
@@ -25,6 +26,10 @@ public:
     virtual void present(int window_width, int window_height, const IRect& dest) = 0;
     /// Draw calls of the last rendered frame.
     virtual size_t last_draw_calls() const = 0;
+    /// Bytes of the textures, buffers and targets this backend holds on the GPU.
+    virtual size_t video_bytes() const { return 0; }
+    /// "gl33" for OpenGL, "null" for the recording backend.
+    virtual std::string_view method() const = 0;
     /// Returns once the GPU has finished everything asked so far (for timing).
     virtual void wait_idle() {}
 };
@@ -37,6 +42,7 @@ public:
     Image capture() override;
     void present(int, int, const IRect&) override {}
     size_t last_draw_calls() const override { return last_.draw_count(); }
+    std::string_view method() const override { return "null"; }
 
     const RenderFrame& last_frame() const { return last_; }
     int frames() const { return frames_; }

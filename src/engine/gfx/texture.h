@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "engine/gfx/image.h"
 #include "engine/gfx/transform_2d.h"
+#include "engine/perf_counters.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,7 @@ private:
     TextureOptions options_;
     std::string path_;
     mutable Gpu gpu_;
+    [[no_unique_address]] LiveCount<Texture> live_;
 };
 
 /// A colour picture with optional normal and specular maps, which 2D point lights shade.
