@@ -148,13 +148,15 @@ Sprite accretion() {
     return sprite("fg", std::move(c), Blend::ADD, NO_EDGE);
 }
 
+// A broken column that spins as a shard too, so it is 288 px tall like the other pieces, with its
+// middle 144 px up.
 Sprite broken_column() {
-    Canvas c(96, 384);
-    body(c, polygon({{-28, 0}, {28, 0}, {28, 250}, {10, 268}, {-6, 256}, {-28, 270}}), 0.55, 0.95, 3.0);
-    c.shade(rect(6, 4, 22, 246), 0.72);
-    body(c, rotated(polygon({{-26, 300}, {-8, 290}, {10, 302}, {26, 294}, {26, 350}, {-26, 350}}), 12.0, {0, 320}), 0.6, 1.0,
+    Canvas c(96, 288);
+    body(c, polygon({{-28, 0}, {28, 0}, {28, 188}, {10, 201}, {-6, 192}, {-28, 203}}), 0.55, 0.95, 3.0);
+    c.shade(rect(6, 4, 22, 184), 0.72);
+    body(c, rotated(polygon({{-26, 226}, {-8, 218}, {10, 227}, {26, 221}, {26, 264}, {-26, 264}}), 12.0, {0, 240}), 0.6, 1.0,
          3.0);
-    for (double y : {60.0, 160.0}) c.fill(segment({-28, y}, {28, y + 6}, 1.0), 1.0, 0.6);
+    for (double y : {45.0, 120.0}) c.fill(segment({-28, y}, {28, y + 5}, 1.0), 1.0, 0.6);
     return sprite("pillar", std::move(c), Blend::NORMAL);
 }
 
