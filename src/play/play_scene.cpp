@@ -36,6 +36,7 @@
 #include "render/world_overlay.h"
 #include "sim/route.h"
 #include "ui/hud.h"
+#include "ui/ui_style.h"
 
 #include <algorithm>
 #include <charconv>
@@ -230,6 +231,7 @@ void PlayScene::build_tree() {
     twin_view_ = world_->add_child(std::move(twin));
 
     overlay_ = hidden(world_->add_child(std::make_unique<render::WorldOverlay>()));
+    overlay_->set_font(ui::UiStyle::font("tektur", 800));
     fx_root_ = hidden(world_->add_child(std::make_unique<engine::CanvasItem>("fx_root")));
     floor_layer_ = world_->add_child(std::make_unique<render::GroundLayer>());
     hitboxes_ = hidden(

@@ -1,10 +1,12 @@
 // Frames of the play scene drawn with OpenGL under a display (the suite runs under Xvfb) and kept as
 // PNG pictures in shots/ of the test folder, to look at: the practice hit boxes, the camera turned and
-// zoomed out, and a death a third of a second in. Without a display the tests skip.
+// zoomed out, a death a third of a second in, the world overlay's marks and a death's shockwave with
+// its chromatic split. Without a display the tests skip.
 #include "play/play_env.h"
 
 #include "engine/app.h"
 #include "engine/platform/image_codec.h"
+#include "render/world_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,31 @@ TEST_F(PlayShots, DeathAtThirtyFiveHundredths) {
     frame(0.35);
     ASSERT_EQ(scene().state(), S::DYING);
     EXPECT_EQ(shot("death_035"), 1280);
+}
+
+TEST_F(PlayShots, SpawnFlashDiamondsCrossesAndAHint) {
+    if (!boot_gl()) GTEST_SKIP() << "no OpenGL window";
+    level::LevelBuilder b = shot_level();
+    b.meta["hints"] = Json::array({Json{{"tick", 120}, {"kind", "hold"}, {"x", 420}, {"y", 0}}});
+    put_level("shot_run", b);
+    enter("shot_run");
+    for (int i = 0; i < 10; ++i) frame(FRAME);  // the flash near its widest
+    render::WorldOverlay& overlay = *scene().overlay();
+    overlay.death_marks = {{560, -24}, {760, -150}, {1010, -60}};
+    overlay.checkpoints = {{300, -80}, {880, -136}};
+    frame(FRAME);
+    ASSERT_FALSE(overlay.hints.empty());
+    EXPECT_EQ(shot("overlay_marks"), 1280);
+}
+
+TEST_F(PlayShots, DeathShockwaveAndChroma) {
+    if (!boot_gl()) GTEST_SKIP() << "no OpenGL window";
+    level::LevelBuilder b = shot_level();
+    put_level("shot_run", b);
+    enter("shot_run");
+    ASSERT_TRUE(run_until(S::DYING));
+    frame(0.1);
+    EXPECT_EQ(shot("death_shockwave"), 1280);
 }
 
 }  // namespace
