@@ -6,6 +6,7 @@
 
 #include "engine/app.h"
 #include "engine/platform/image_codec.h"
+#include "engine/canvas/text_run.h"
 #include "render/world_overlay.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,9 @@ TEST_F(PlayShots, DeathAtThirtyFiveHundredths) {
 
 TEST_F(PlayShots, SpawnFlashDiamondsCrossesAndAHint) {
     if (!boot_gl()) GTEST_SKIP() << "no OpenGL window";
+    // The counter and the title are text: this frame needs the game's fonts.
+    std::filesystem::copy(std::filesystem::path(QL_SOURCE_DIR) / "res/fonts", res_ / "fonts",
+                          std::filesystem::copy_options::recursive);
     level::LevelBuilder b = shot_level();
     b.meta["hints"] = Json::array({Json{{"tick", 120}, {"kind", "hold"}, {"x", 420}, {"y", 0}}});
     put_level("shot_run", b);
