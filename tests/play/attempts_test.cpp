@@ -346,7 +346,7 @@ TEST_F(Attempts, APracticeDeathRestoresTheNewestCheckpointAtThreeTenthsAndClears
         }
         // A respawn is no start: no attempt counter and no spawn flash.
         EXPECT_EQ(overlay().attempt, 1);
-        EXPECT_EQ(overlay().spawn_age, 9.0);
+        EXPECT_GE(overlay().spawn_age, 9.0);  // still running out from where the test put it
         EXPECT_TRUE(ads_.empty());
         stop();
     }
@@ -636,7 +636,7 @@ TEST_F(Attempts, TheResultsComeAfterASecondAndAFifthWithTheSimulationsOwnCounts)
     play(finish_level("finish_run"));
     ASSERT_TRUE(run_until(S::WON));
     EXPECT_TRUE(scene().first_clear());
-    EXPECT_EQ(scene().overlay()->win_age, 0.0);
+    EXPECT_LT(scene().overlay()->win_age, 0.02);  // started in this frame, then run by the overlay's step
     EXPECT_EQ(count_of(sounds_, "sfx_finish_l1"), 1);
     to_t_state(1.19);
     EXPECT_FALSE(hud().results_visible());

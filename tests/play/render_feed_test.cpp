@@ -255,10 +255,10 @@ TEST_F(RenderFeed, APhaseMarkInTheFirstSecondGivesNoDrop) {
     play(b);
     for (frame(FRAME); scene().sim().tick < 480; frame(FRAME)) {
         EXPECT_GT(scene().since_drop(), 0.5);
-        EXPECT_EQ(scene().overlay()->drop_age, 9.0);
+        EXPECT_GE(scene().overlay()->drop_age, 9.0);  // never started
     }
     EXPECT_EQ(scene().since_drop(), 0.0);  // the mark at 2 s
-    EXPECT_EQ(scene().overlay()->drop_age, 0.0);
+    EXPECT_LT(scene().overlay()->drop_age, 0.02);  // started in this frame, then run by the overlay's step
     EXPECT_EQ(scene().screen_fx()->shock_k, 0.45);
 }
 
