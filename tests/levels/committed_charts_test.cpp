@@ -30,6 +30,8 @@ const std::vector<std::string> MAIN_AND_BONUS = {"l01_neon_city", "l02_cyber_pul
                                                   "l11_eclipse", "l12_singularity"};
 /// Charts of levels outside the catalogue.
 const std::vector<std::string> SERVICE = {"lab_mechanics"};
+/// The former edition's charts (former_charts_test.cpp).
+const std::vector<std::string> FORMER_EDITION = {"l1_neon_city", "l2_cyber_pulse", "l3_digital_void", "l4_hyper_wave"};
 
 /// The sprite names of a world's decoration atlas.
 std::set<std::string> atlas_sprites(const std::string& world) {
@@ -46,6 +48,7 @@ std::set<std::string> atlas_sprites(const std::string& world) {
 
 TEST_F(CommittedCharts, EveryRegisteredChartIsInTheTables) {
     std::vector<std::string> known = MAIN_AND_BONUS;
+    known.insert(known.end(), FORMER_EDITION.begin(), FORMER_EDITION.end());
     known.insert(known.end(), SERVICE.begin(), SERVICE.end());
     std::sort(known.begin(), known.end());
     EXPECT_EQ(ChartRegistry::get().ids(), known);

@@ -371,8 +371,9 @@ elseif(SCENARIO STREQUAL "sweep_usage")
 
 elseif(SCENARIO STREQUAL "catalog")
   # A whole --check holds the catalogue's repeated facts to the charts: "bpm" to the beat file,
-  # "world", "tier" and "difficulty" to the chart. A "coming" entry is skipped; no catalogue checks
-  # nothing; a catalogue that does not parse fails in one line.
+  # "world", "tier" and "difficulty" to the chart; a chart without a tier wants an entry without one,
+  # and a chart without a world an entry whose "world" is "w1" or absent. A "coming" entry is skipped;
+  # no catalogue checks nothing; a catalogue that does not parse fails in one line.
   fresh_res()
   run_tool()
   expect_rc(0)
@@ -385,7 +386,8 @@ elseif(SCENARIO STREQUAL "catalog")
     {"id": "sweep_coin", "world": "w1", "difficulty": 1, "bpm": 120},
     {"id": "sweep_wave", "world": "w1", "difficulty": 2, "bpm": 128},
     {"id": "sweep_cube", "coming": true, "world": "w9", "difficulty": 7, "bpm": 1, "tier": "hard"},
-    {"id": "sweep_short", "world": "w1", "difficulty": 1, "bpm": 128},
+    {"id": "sweep_short", "world": "w1", "difficulty": 1, "bpm": 128, "tier": "easy"},
+    {"id": "sweep_service", "world": "w2", "difficulty": 1, "bpm": 128},
     {"id": "no_such_level", "bpm": 1}
   ]}]=])
   run_tool(--check)
@@ -393,10 +395,19 @@ elseif(SCENARIO STREQUAL "catalog")
   string(REGEX MATCHALL "LEVEL_ERROR[^\n]*" _errors "${OUT}")
   set(_want
       "LEVEL_ERROR sweep_coin: levels/catalog.json: \"bpm\" is 120, its beat file's is 128"
-      "LEVEL_ERROR sweep_wave: levels/catalog.json: the entry lacks \"tier\" (the chart's is \"easy\")")
+      "LEVEL_ERROR sweep_wave: levels/catalog.json: the entry lacks \"tier\" (the chart's is \"easy\")"
+      "LEVEL_ERROR sweep_short: levels/catalog.json: \"tier\" is \"easy\", the chart has none"
+      "LEVEL_ERROR sweep_service: levels/catalog.json: \"world\" is \"w2\", the chart has none (\"w1\" or no key)")
   if(NOT _errors STREQUAL _want)
     message(FATAL_ERROR "expected the catalogue lines '${_want}', got:\n${OUT}")
   endif()
+  # The same chart without a world passes with "w1" or without the key.
+  foreach(_world "\"world\": \"w1\", " "")
+    file(WRITE "${SCRATCH}/res/levels/catalog.json"
+         "{\"levels\": [{\"id\": \"sweep_service\", ${_world}\"difficulty\": 1, \"bpm\": 128}]}")
+    run_tool(--check)
+    expect_rc(0)
+  endforeach()
   file(WRITE "${SCRATCH}/res/levels/catalog.json" "{\"levels\": [")
   run_tool(--check)
   expect_rc(1)

@@ -170,8 +170,19 @@ bool LevelBuildTool::check_catalog() {
             }
         };
         if (!built->song.empty()) expect("bpm", Json(built->bpm), "its beat file's");
-        if (built->world) expect("world", Json(*built->world), "the chart's");
-        if (!built->tier.empty()) expect("tier", Json(built->tier), "the chart's");
+        if (built->world) {
+            expect("world", Json(*built->world), "the chart's");
+        } else if (const Json* w = json_get(entry, "world"); w != nullptr && *w != Json("w1")) {
+            // A chart without a world is drawn in the first world's art, which an absent key also means.
+            faults.push_back("levels/catalog.json: \"world\" is " + w->dump() +
+                             ", the chart has none (\"w1\" or no key)");
+        }
+        if (!built->tier.empty()) {
+            expect("tier", Json(built->tier), "the chart's");
+        } else if (const Json* t = json_get(entry, "tier"); t != nullptr) {
+            // Without a tier the level is judged, and shown, by its difficulty.
+            faults.push_back("levels/catalog.json: \"tier\" is " + t->dump() + ", the chart has none");
+        }
         expect("difficulty", Json(static_cast<double>(built->difficulty)), "the chart's");
         for (const std::string& f : faults) log_info("LEVEL_ERROR %s: %s", built->chart.c_str(), f.c_str());
         built->errors.insert(built->errors.end(), faults.begin(), faults.end());
