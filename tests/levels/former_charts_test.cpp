@@ -99,7 +99,7 @@ TEST_F(CommittedCharts, L4GravityPortalsTurnTheFigureUnderItsCeilingAndBack) {
         double bar, beat;
         int32_t gs;
     };
-    const Case cases[] = {{14, 2, -1}, {15, 3, -1}, {15, 4, 1}};
+    const Case cases[] = {{14, 2, -1}, {15, 2.5, -1}, {15, 4, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(c.label(k.bar, k.beat));
         const sim::Sim s = state_after(b.level, route, c.tick_of(k.bar, k.beat));
