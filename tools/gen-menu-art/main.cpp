@@ -1,5 +1,5 @@
 // Paints the menu art: <res>/art/bg/menu_v4.webp, the painting behind every menu screen, and
-// <res>/art/ui/posters/<id>.webp, one poster for each level of the main and bonus catalogue.
+// <res>/art/ui/posters/<id>.webp, one poster for each level of the catalogue.
 // Usage: quenlark-gen-menu-art <res-dir> [--preview <dir>]
 //   --preview  also write <dir>/menu.png and <dir>/posters.sheet.png to look at
 

@@ -30,6 +30,8 @@ constexpr PosterLevel LEVELS[] = {
     {"l05_solar_wind", "w5"},  {"l06_clockwork", "w6"},   {"l07_frost_spire", "w7"},   {"l08_reactor_core", "w8"},
     {"l09_mirage", "w9"},      {"l10_storm_front", "w10"}, {"l11_eclipse", "w11"},     {"l12_singularity", "w12"},
     {"b1_hyper_wave", "b1"},   {"b2_pulsar", "b2"},       {"b3_overclock", "b3"},
+    // The former edition's levels, drawn in the first world's art.
+    {"l1_neon_city", "w1"},    {"l2_cyber_pulse", "w1"},  {"l3_digital_void", "w1"},   {"l4_hyper_wave", "w1"},
 };
 
 constexpr int FLOOR = 440;   // poster row of the floor line

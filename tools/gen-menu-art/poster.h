@@ -13,7 +13,7 @@ struct PosterLevel {
     const char* world;
 };
 
-/// The levels of the main and bonus catalogue, each with its art world.
+/// The levels of the catalogue, each with its art world.
 std::span<const PosterLevel> poster_levels();
 
 /// A level's poster, opaque 8-bit RGBA rows: its world's sky and panoramas, a stretch of floor with
