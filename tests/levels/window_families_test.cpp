@@ -53,6 +53,39 @@ TEST(TimingWindowRow, ARobotRowHoldsItsJump) {
     EXPECT_TRUE(sim::Robot::run(c.build(), c.route).finished);
 }
 
+/// The shifted copies (b1 by ticks, b3 by ms) place the plain row moved by that much run, with the same
+/// press; b3's robot row keeps its hold.
+TEST(TimingWindowRow, ShiftedRowsMoveByTheirTravel) {
+    struct Case {
+        const char* name;
+        WindowRow o;
+        double shift_s;
+        sim::Mode mode;
+        int64_t hold;
+    };
+    const Case cases[] = {
+        {"b1, 2.5 ticks early", WindowRow::b1(-2.5), -2.5 * Tune::DT, sim::Mode::CUBE, ChartBuilder::TAP_HOLD},
+        {"b3, 4 ms late", WindowRow::b3(), 0.004, sim::Mode::CUBE, ChartBuilder::TAP_HOLD},
+        {"b3 robot, 4 ms late", WindowRow::b3(30), 0.004, sim::Mode::ROBOT, 30},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        KitChart c, plain;
+        c.start_mode = plain.start_mode = k.mode;
+        const double first = c.jump_w(3, 1, 70.0, k.o);
+        plain.jump_w(3, 1, 70.0, WindowRow::l12(k.o.robot_hold));
+        ASSERT_TRUE(c.errors.empty()) << joined(c.errors);
+        const auto moved = placed(c, 0, K::HAZARD), at_beat = placed(plain, 0, K::HAZARD);
+        ASSERT_EQ(moved.size(), at_beat.size());
+        ASSERT_FALSE(moved.empty());
+        EXPECT_DOUBLE_EQ(first, centre_x(moved[0]));
+        for (size_t i = 0; i < moved.size(); ++i) {
+            EXPECT_NEAR(centre_x(moved[i]) - centre_x(at_beat[i]), k.shift_s * Tune::vx(sim::Speed::X1), 1e-9);
+        }
+        EXPECT_EQ(c.route, (InputRoute{{c.tick_of(3, 1), k.hold}}));
+    }
+}
+
 /// Rows of the dual copies: which rows get spikes and how many slabs, in and out of a dual corridor.
 TEST(TimingWindowRow, DualRowsNeedADualCorridor) {
     struct Case {

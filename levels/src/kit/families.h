@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct WindowRow {
     int64_t robot_hold = -1;             ///< -1: a cube jump; above 0: a robot jump held this many ticks
     RowFigure figure = RowFigure::MAIN;  ///< which rows; every row but the floor one needs a dual corridor
     bool roof = false;                   ///< a half-block slab over the arc, mirrored for the twin with BOTH
+    /// s of travel the whole row moves right: the window is centred that long after the beat (before
+    /// it when negative).
+    double shift_s = 0.0;
 
     /// The reference copy: `_jump_w` (bar, beat, w_ms, robot hold -1, dual false).
     static WindowRow l12(int64_t robot_hold = -1, bool dual = false);
@@ -46,6 +50,11 @@ struct WindowRow {
     static WindowRow l07(RowFigure who = RowFigure::MAIN, bool roof = false);
     /// `_jump_w` (bar, beat, w_ms, robot hold -1) of b2, l09, l10 and l11: no dual option.
     static WindowRow l09(int64_t robot_hold = -1);
+    /// b1's `_jump_w` (bar, beat, w_ms, shift ticks 0.0): cube jumps only, the row moved shift ticks of
+    /// travel right.
+    static WindowRow b1(double shift_ticks = 0.0);
+    /// b3's `_jump_w` (bar, beat, w_ms, robot hold -1, bias ms 4.0): the row moved bias ms of travel right.
+    static WindowRow b3(int64_t robot_hold = -1, double bias_ms = 4.0);
 };
 
 // ---- Family 10: the plate over a spike row ------------------------------------------------------
@@ -139,6 +148,7 @@ struct Corridor {
         NONE,
         FLY,     ///< |Δy| > 0.97 × Δx × the wave's slope (small after `mini_from`): "too steep"
         COURSE,  ///< Δy > 0.99 × Δx + 0.5: "steeper than 45°"
+        SHARE,   ///< Δy > `slope_share` × Δx: "steeper than 45°"
     };
 
     Plan plan = Plan::SCHEDULE;
@@ -147,6 +157,7 @@ struct Corridor {
     std::vector<level::GapStep> gaps;            ///< SCHEDULE: the gap in force by bar
     std::vector<level::SkipRange> skip;          ///< SCHEDULE: stretches without pillars (still counted)
     std::vector<std::string> pattern{"F", "C"};  ///< SCHEDULE, not the wave: "F" floor, "C" ceiling
+    bool pattern_other_both = false;  ///< a pattern text with neither "F" nor "C" places both (else none)
     std::vector<CorridorSegment> segments;       ///< SEGMENTS
     std::vector<CorridorGate> gates;             ///< GATES
 
@@ -157,9 +168,14 @@ struct Corridor {
     std::optional<CorridorBand> band{};
 
     GapCheck gap_check = GapCheck::EACH_ENTRY;
+    /// SMALLEST, the wave: only gaps under this many rows are checked (none when no gap is under it).
+    double wave_check_below = std::numeric_limits<double>::infinity();
+    bool probe_start = true;  ///< false: no probe at bar a, the hint at floor + 96 px
     double mini_from = 1e9;    ///< bar from whose first beat the player is small
     double point_slack = 0.1;  ///< px a path point may stand above the corridor
+    double point_floor_margin = ChartBuilder::PATH_MARGIN;  ///< px a path point keeps above the floor
     Slope slope = Slope::FLY;
+    double slope_share = 0.92;  ///< SHARE: the part of Δx a segment may climb or fall
     bool flipped_check = false;  ///< a ufo that ends upside down is an error
     bool portal = true;          ///< an entry portal and the kind's hint
     std::optional<sim::Mode> exit = sim::Mode::CUBE;  ///< the exit portal's mode; none: the flight goes on
@@ -176,6 +192,10 @@ struct Corridor {
     static Corridor l04_flight(std::vector<CorridorSegment> segments, bool exit_cube = true, double floor_y = 0.0);
     /// l05's `_course` (kind, bar a, beat a, bar b, beat b, path, gates, exit cube).
     static Corridor l05_course(std::vector<CorridorGate> gates, bool exit_cube);
+    /// b2's `_fly` (kind, bar a, bar b, path, every, gaps, options): no probe, one gap check on the
+    /// smallest entry (the wave's among those under 2.9 blocks), points down to 16 px over the floor,
+    /// segments up to 0.92 of their run, pillars on whole blocks, pattern texts "F", "C" or both.
+    static Corridor b2_fly(double every, std::vector<level::GapStep> gaps, const level::FlyOptions& options = {});
 };
 
 // ---- Family 4: the spider flip spikes -----------------------------------------------------------
@@ -280,6 +300,19 @@ struct PadSpikes {
     static PadSpikes pink();
     /// l07's `_pad_spikes` (bar, beat, n).
     static PadSpikes l07(int n);
+};
+
+// ---- Family 11: the flight-coin routes ----------------------------------------------------------
+
+/// A flight coin recorded by its section and made once the whole level is placed: its route is the
+/// main route to `from`, the pilots flying every flight section from there to `to` (the one starting at
+/// tick `sec` along `alt`), and the main route after `to`.
+struct PendingFlightCoin {
+    int k = 0;
+    double x = 0.0, y = 0.0;
+    int64_t sec = 0;
+    BarPath alt;
+    int64_t from = 0, to = 0;
 };
 
 // ---- Family 12: the gravity-flip bookkeeping ----------------------------------------------------

@@ -29,6 +29,13 @@ constexpr double COURSE_SLOPE_TOL = 0.5;
 constexpr BarBeat L02_POCKET_FROM{28.0, 1.75};
 constexpr BarBeat L02_POCKET_TO{28.0, 4.25};
 constexpr double L02_BAND_Y = 512.0;
+// b2's corridor: its waves' gaps under this many rows are checked, its points may come this close to
+// the floor, and a segment may climb this share of its run.
+constexpr double B2_WAVE_CHECK_BELOW = 2.9;
+constexpr double B2_POINT_FLOOR_MARGIN = 16.0;
+constexpr double B2_SLOPE_SHARE = 0.92;
+// Where a flight hint stands over the corridor's floor when the section takes no probe.
+constexpr double HINT_DY = 96.0;
 
 int mode_sub(Mode m) { return LevelData::P_MODE_CUBE + static_cast<int>(m); }
 
@@ -51,10 +58,12 @@ bool skipped(const ChartBuilder& c, const std::vector<level::SkipRange>& skip, d
     });
 }
 
-/// The smallest gap a corridor's plan asks for.
-double smallest_gap(const Corridor& o) {
+/// The smallest gap a corridor's plan asks for (for a wave, among its gaps under `wave_check_below`).
+double smallest_gap(const Corridor& o, bool wave) {
     double least = std::numeric_limits<double>::infinity();
-    for (const level::GapStep& g : o.gaps) least = std::min(least, g.rows);
+    for (const level::GapStep& g : o.gaps) {
+        if (!wave || g.rows < o.wave_check_below) least = std::min(least, g.rows);
+    }
     for (const CorridorSegment& s : o.segments) least = std::min(least, s.gap_rows);
     for (const CorridorGate& g : o.gates) least = std::min(least, g.gap_rows);
     return least;
@@ -120,6 +129,29 @@ Corridor Corridor::l05_course(std::vector<CorridorGate> gates, bool exit_cube) {
     return o;
 }
 
+Corridor Corridor::b2_fly(double every, std::vector<level::GapStep> gaps, const level::FlyOptions& options) {
+    Corridor o;
+    o.plan = Plan::SCHEDULE;
+    o.every = every;
+    o.lead = options.lead;
+    o.gaps = std::move(gaps);
+    o.skip = options.skip;
+    o.pattern = options.pattern;
+    o.pattern_other_both = true;
+    o.grid = ChartBuilder::PILLAR_GRID;
+    o.floor_y = options.floor_y;
+    o.ceil = options.ceil;
+    o.gap_check = GapCheck::SMALLEST;
+    o.wave_check_below = B2_WAVE_CHECK_BELOW;
+    o.probe_start = false;
+    o.point_slack = 0.0;
+    o.point_floor_margin = B2_POINT_FLOOR_MARGIN;
+    o.slope = Slope::SHARE;
+    o.slope_share = B2_SLOPE_SHARE;
+    o.exit = options.end;
+    return o;
+}
+
 Zig Zig::l05(double end_beat, double lo, double hi, bool up, bool keep) { return Zig{end_beat, lo, hi, up, keep}; }
 
 // ---- family 3 -----------------------------------------------------------------------------------
@@ -153,7 +185,7 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
         return;
     }
     const bool wave = *mode == Mode::WAVE;
-    const ProbeResult p = probe(a.bar, a.beat);
+    const ProbeResult p = o.probe_start ? probe(a.bar, a.beat) : ProbeResult{};
 
     // Gap checks against the tier.
     const char* gap_key = wave ? "wave_gap" : "ship_gap";
@@ -168,16 +200,19 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
                 }
             }
             break;
-        case Corridor::GapCheck::SMALLEST:
-            _check_gap(kind, gap_key, smallest_gap(o), a.bar);
+        case Corridor::GapCheck::SMALLEST: {
+            const double least = smallest_gap(o, wave);
+            if (std::isfinite(least)) _check_gap(kind, gap_key, least, a.bar);
             break;
+        }
         case Corridor::GapCheck::EACH_GATE:
             for (const CorridorGate& g : o.gates) _check_gap(kind, gap_key, g.gap_rows, g.bar);
             break;
     }
 
     if (o.portal) {
-        _flight_hint(kind, a.bar, p.y, p.dead, a.beat);
+        const double hint_y = o.probe_start ? p.y : o.floor_y + HINT_DY;
+        _flight_hint(kind, a.bar, hint_y, p.dead, a.beat);
         portal_mode(x_at(a.bar, a.beat), mode_sub(*mode), o.floor_y);
     }
 
@@ -186,7 +221,7 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
     const std::vector<sim::PathPoint> pts = _path_pts(path);
     const double mini_t = tau(o.mini_from, 1.0);
     for (size_t i = 0; i < pts.size(); ++i) {
-        if (pts[i].y - PATH_MARGIN < o.floor_y || pts[i].y + PATH_MARGIN > corridor_top + o.point_slack) {
+        if (pts[i].y - o.point_floor_margin < o.floor_y || pts[i].y + PATH_MARGIN > corridor_top + o.point_slack) {
             _error("%s: %s path point %zu (y %.0f) is outside the corridor", at.c_str(), kind.c_str(), i, pts[i].y);
         }
         if (!wave || i == 0 || o.slope == Corridor::Slope::NONE) continue;
@@ -195,7 +230,8 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
         if (o.slope == Corridor::Slope::FLY) {
             const double slope = pts[i - 1].t >= mini_t - TIME_EPS ? Tune::WAVE_MINI_SLOPE : Tune::WAVE_SLOPE;
             if (dy > FLY_SLOPE_SHARE * dx * slope) _error("%s: wave path segment %zu is too steep", at.c_str(), i);
-        } else if (dy > COURSE_SLOPE_MAX * dx + COURSE_SLOPE_TOL) {
+        } else if (o.slope == Corridor::Slope::SHARE ? dy > o.slope_share * dx
+                                                       : dy > COURSE_SLOPE_MAX * dx + COURSE_SLOPE_TOL) {
             _error("%s: wave path segment %zu is steeper than 45° (Δy %.0f over Δx %.0f)", at.c_str(), i, dy, dx);
         }
     }
@@ -218,7 +254,8 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
                 }
                 if (o.pattern.empty()) continue;
                 const std::string& cell = o.pattern[i % o.pattern.size()];
-                const bool f = cell.find('F') != std::string::npos, c = cell.find('C') != std::string::npos;
+                bool f = cell.find('F') != std::string::npos, c = cell.find('C') != std::string::npos;
+                if (!f && !c && o.pattern_other_both) f = c = true;
                 if (!f && !c) continue;
                 lay_pillar(o, t, rows, f && c ? PillarSide::BOTH : f ? PillarSide::FLOOR : PillarSide::CEILING, guide,
                            spread, o.floor_y, ceiling);

@@ -63,6 +63,18 @@ WindowRow WindowRow::l07(RowFigure who, bool roof) {
 
 WindowRow WindowRow::l09(int64_t robot_hold) { return l12(robot_hold, false); }
 
+WindowRow WindowRow::b1(double shift_ticks) {
+    WindowRow o;
+    o.shift_s = shift_ticks * Tune::DT;
+    return o;
+}
+
+WindowRow WindowRow::b3(int64_t robot_hold, double bias_ms) {
+    WindowRow o = l12(robot_hold, false);
+    o.shift_s = bias_ms * 0.001;
+    return o;
+}
+
 PlateSpikes PlateSpikes::l12(int64_t robot_hold) { return PlateSpikes{.rows_up = 3, .robot_hold = robot_hold}; }
 
 PlateSpikes PlateSpikes::b2() { return PlateSpikes{.rows_up = 2, .robot_hold = -1}; }
@@ -116,7 +128,7 @@ double MainChart::jump_w(double bar, double beat, double w_ms, const WindowRow& 
     const double free = (xf - xr) - 2 * h - Tune::SPIKE_HIT_W;
     const double span = std::max(0.0, free - (w_ms + W_CAL) * 0.001 * vx);
     const int n = span == 0.0 ? 1 : saturate_i32(std::ceil(span / B)) + 1;
-    const double first = p.x + xr + h + SPIKE_HALF_W + (free - span) / 2;
+    const double first = p.x + xr + h + SPIKE_HALF_W + (free - span) / 2 + o.shift_s * vx;
 
     _hint(robot ? "robot" : "tap", bar, beat, p);
     tap(bar, beat, robot ? o.robot_hold : TAP_HOLD);

@@ -93,6 +93,16 @@ void MainChart::coin_full(int k, double x, double y, InputRoute route, CoinObjec
     coins.push_back(CoinSpec{k, x, y, {}, false, std::move(route), Json::object()});
 }
 
+InputRoute MainChart::_alt_full(int64_t from, int64_t to, int64_t sec, const BarPath& alt) {
+    return _coin_full_route(from, to, sec, alt);
+}
+
+void MainChart::make_flight_coins(const std::vector<PendingFlightCoin>& specs) {
+    for (const PendingFlightCoin& c : specs) {
+        coin_full(c.k, c.x, c.y, _alt_full(c.from, c.to, c.sec, c.alt), CoinObject::PLACED);
+    }
+}
+
 void MainChart::coin_pre_cut(int k, double x, double y, InputRoute pre, int64_t cut, CoinObject object) {
     if (object == CoinObject::PLACE) coin(x, y, k);
     Json more = Json::object();

@@ -100,6 +100,12 @@ public:
     /// A coin collected by its own presses `pre` up to tick `cut`, then the main route from `cut` on.
     void coin_pre_cut(int k, double x, double y, InputRoute pre, int64_t cut,
                       CoinObject object = CoinObject::PLACE);
+    /// Family 11: the complete route of a flight coin (the vocabulary's `_coin_full_route`); empty,
+    /// with an error line, when its flight dies.
+    InputRoute _alt_full(int64_t from, int64_t to, int64_t sec, const BarPath& alt);
+    /// Family 11: each pending flight coin, in order, with its complete route; one whose flight dies
+    /// records no route. The coin objects were placed by their sections.
+    void make_flight_coins(const std::vector<PendingFlightCoin>& specs);
     /// The route of a pre/cut coin, or the vocabulary's rule for every other kind.
     InputRoute coin_route(const CoinSpec& spec) const override;
 
