@@ -91,11 +91,20 @@ struct BallFlip {
 struct BallFlips {
     bool hint_at_portal = false;  ///< the "ball" hint at the portal rather than at the first flip
     bool record_flips = false;    ///< every flip that keeps its press goes into `_flips`
+    double shift_ms = 0.0;        ///< both hazards move this long of travel to the right
+    /// The section's end: an exit portal there when `exit` is set; the last flip's decoys stop before it.
+    std::optional<BarBeat> end{};
+    std::optional<sim::Mode> exit{};
+    /// Decoy spikes of this group after each arrival spike, while they stand clear of the next flip.
+    std::optional<int32_t> decoy_group{};
 
     /// The reference copy: `_ball` (bar, beat, flips), flips with saws; no exit portal.
     static BallFlips l12();
     /// l03's `_ball` (bar, beat, flips): flips "N", "L" or "B", each recorded by `_flip`.
     static BallFlips l03();
+    /// b3's `_ball` (bar a, beat a, bar b, beat b, flips, end mode): the hazards moved `shift_ms` right,
+    /// decoys of `decoy_group` after the arrival spikes, an exit portal to the end mode unless none.
+    static BallFlips b3(BarBeat end, std::optional<sim::Mode> end_mode, double shift_ms, int32_t decoy_group);
 };
 
 // ---- Family 3: the flight corridor builders -----------------------------------------------------
@@ -177,6 +186,11 @@ struct Corridor {
     Slope slope = Slope::FLY;
     double slope_share = 0.92;  ///< SHARE: the part of Δx a segment may climb or fall
     bool flipped_check = false;  ///< a ufo that ends upside down is an error
+    /// The size probed at bar a decides the wave's gap minimum and slope (`fly_section`'s rule), in
+    /// place of `mini_from`.
+    bool size_from_probe = false;
+    std::optional<int32_t> tip_group{};  ///< a decoy small spike of this group on each pillar's tip
+    int64_t trim_end_ticks = 0;          ///< route presses that start this close before bar b are dropped
     bool portal = true;          ///< an entry portal and the kind's hint
     std::optional<sim::Mode> exit = sim::Mode::CUBE;  ///< the exit portal's mode; none: the flight goes on
 
@@ -196,6 +210,10 @@ struct Corridor {
     /// smallest entry (the wave's among those under 2.9 blocks), points down to 16 px over the floor,
     /// segments up to 0.92 of their run, pillars on whole blocks, pattern texts "F", "C" or both.
     static Corridor b2_fly(double every, std::vector<level::GapStep> gaps, const level::FlyOptions& options = {});
+    /// b3's `_fly` (kind, bar a, bar b, path, every, gaps, options): floor 0, "G" both pillars, the
+    /// option "fake_tips" (decoys of `tip_group`), and no press left in the 8 ticks before bar b.
+    static Corridor b3_fly(double every, std::vector<level::GapStep> gaps, const level::FlyOptions& options,
+                           std::optional<int32_t> tip_group);
 };
 
 // ---- Family 4: the spider flip spikes -----------------------------------------------------------
@@ -205,6 +223,7 @@ enum class SpiderMove {
     TAP,
     ORB,  ///< a spider orb at the spider's place, taken by the tap
     PAD,  ///< a spider pad at the spider's place: no press, no spikes
+    ORB_OBJECT,  ///< a spider orb at the spider's place, taken by the flip's own tap
 };
 
 /// One flip of `MainChart::spider_flips`.
@@ -240,6 +259,8 @@ struct SpiderFlips {
     /// error and gets no spikes. Otherwise the spikes stand on the corridor's floor and ceiling rows.
     bool probe_landing = false;
     const char* tap_name = "spider tap";        ///< the press in the "needs the spider on a surface" message
+    bool portal_check = true;      ///< PAIRS: a portal off the ground is an error
+    double bias_ms = 0.0;          ///< PAIRS: the window's late side this much longer, its early side shorter
     std::map<size_t, SpiderRowKind> kinds{};    ///< ROWS: the row before tap i ("row" when absent)
     bool tail = true;                           ///< ROWS: a row after the last tap
 
@@ -252,6 +273,8 @@ struct SpiderFlips {
     /// l11's `_flips` (flips) on a spider section whose portal is placed: the window with `W_CAL`, the
     /// spikes on the surfaces the spider leaves and reaches, wherever those stand.
     static SpiderFlips l11();
+    /// b3's `_spider` (bar, beat, flips): no portal check, an even count, the window moved `bias_ms` late.
+    static SpiderFlips b3(double bias_ms);
 };
 
 // ---- Families 5 and 6: the robot saw and the robot step blocks ----------------------------------
@@ -352,13 +375,22 @@ struct TracePoint {
 
 /// Options of `MainChart::zig`.
 struct Zig {
+    enum class Form {
+        BEATS,       ///< l05's: whole beats after the path's last point up to `end_beat`
+        HALF_BEATS,  ///< b3's: every half beat from `from` to `to`, both included, `lo` first
+    };
+    Form form = Form::BEATS;
     double end_beat = 0.0;  ///< absolute beat (from 1:1, starting at 0) of the last point
     double lo = 0.0, hi = 0.0;
     bool up = true;         ///< the first point is `hi`
     bool keep = false;      ///< no point at the end beat itself
+    BarBeat from{}, to{};   ///< HALF_BEATS: the first and last point
 
     /// l05's `_zig` (end beat, lo, hi, up, keep false) on a path written in absolute beats.
     static Zig l05(double end_beat, double lo, double hi, bool up, bool keep = false);
+    /// b3's `_zig` (path, bar a, beat a, bar b, beat b, lo, hi): a point at the path's last time is
+    /// skipped but counts for the alternation.
+    static Zig b3(BarBeat from, BarBeat to, double lo, double hi);
 };
 
 // ---- Family 14: the spike rows ------------------------------------------------------------------

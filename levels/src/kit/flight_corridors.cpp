@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace quenlark::levels {
@@ -36,6 +37,8 @@ constexpr double B2_POINT_FLOOR_MARGIN = 16.0;
 constexpr double B2_SLOPE_SHARE = 0.92;
 // Where a flight hint stands over the corridor's floor when the section takes no probe.
 constexpr double HINT_DY = 96.0;
+// b3's flights leave the player this many ticks before their end without a press in hand.
+constexpr int64_t B3_TRIM_TICKS = 8;
 
 int mode_sub(Mode m) { return LevelData::P_MODE_CUBE + static_cast<int>(m); }
 
@@ -152,7 +155,41 @@ Corridor Corridor::b2_fly(double every, std::vector<level::GapStep> gaps, const 
     return o;
 }
 
-Zig Zig::l05(double end_beat, double lo, double hi, bool up, bool keep) { return Zig{end_beat, lo, hi, up, keep}; }
+
+Corridor Corridor::b3_fly(double every, std::vector<level::GapStep> gaps, const level::FlyOptions& options,
+                          std::optional<int32_t> tip_group) {
+    level::FlyOptions o = options;
+    o.floor_y = 0.0;
+    o.ceil = std::nullopt;
+    Corridor c = l12_fly(every, std::move(gaps), o);
+    c.gap_check = GapCheck::SMALLEST;
+    c.size_from_probe = true;
+    c.pattern_other_both = true;
+    c.tip_group = tip_group;
+    c.trim_end_ticks = B3_TRIM_TICKS;
+    return c;
+}
+
+Zig Zig::l05(double end_beat, double lo, double hi, bool up, bool keep) {
+    Zig z;
+    z.end_beat = end_beat;
+    z.lo = lo;
+    z.hi = hi;
+    z.up = up;
+    z.keep = keep;
+    return z;
+}
+
+Zig Zig::b3(BarBeat from, BarBeat to, double lo, double hi) {
+    Zig z;
+    z.form = Form::HALF_BEATS;
+    z.lo = lo;
+    z.hi = hi;
+    z.up = false;
+    z.from = from;
+    z.to = to;
+    return z;
+}
 
 // ---- family 3 -----------------------------------------------------------------------------------
 
@@ -166,8 +203,23 @@ void MainChart::lay_pillar(const Corridor& o, double t, double gap_rows, PillarS
     }
     const double x = x_at_tau(t);
     const double half_gap = gap_rows * sim::Tune::BLOCK / 2;
-    if (side == PillarSide::FLOOR || side == PillarSide::BOTH) _floor_pillar(x, floor_y, lo - half_gap, o.grid);
-    if (side == PillarSide::CEILING || side == PillarSide::BOTH) _ceiling_pillar(x, ceiling, hi + half_gap, o.grid);
+    if (side == PillarSide::FLOOR || side == PillarSide::BOTH) {
+        const size_t before = _objs.size();
+        _floor_pillar(x, floor_y, lo - half_gap, o.grid);
+        if (o.tip_group && _objs.size() > before) {
+            const ObjectRow& pillar = _objs.back();
+            fake_vis(*o.tip_group, level::VT::SPIKE_SMALL, pillar.x0, pillar.y1, pillar.x1 - pillar.x0, Tune::BLOCK);
+        }
+    }
+    if (side == PillarSide::CEILING || side == PillarSide::BOTH) {
+        const size_t before = _objs.size();
+        _ceiling_pillar(x, ceiling, hi + half_gap, o.grid);
+        if (o.tip_group && _objs.size() > before) {
+            const ObjectRow& pillar = _objs.back();
+            fake_vis(*o.tip_group, level::VT::SPIKE_SMALL, pillar.x0, pillar.y0 - Tune::BLOCK, pillar.x1 - pillar.x0,
+                     Tune::BLOCK, 180);
+        }
+    }
 }
 
 void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const BarPath& path, const Corridor& o) {
@@ -202,7 +254,12 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
             break;
         case Corridor::GapCheck::SMALLEST: {
             const double least = smallest_gap(o, wave);
-            if (std::isfinite(least)) _check_gap(kind, gap_key, least, a.bar);
+            if (!std::isfinite(least)) break;
+            if (wave && o.size_from_probe && p.mini) {
+                _check_gap("mini wave", "wave_mini_gap", least, a.bar);
+            } else {
+                _check_gap(kind, gap_key, least, a.bar);
+            }
             break;
         }
         case Corridor::GapCheck::EACH_GATE:
@@ -219,7 +276,9 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
     // The path: inside the corridor, and no steeper than the wave flies.
     const double corridor_top = o.floor_y + Tune::corridor_of(*mode);
     const std::vector<sim::PathPoint> pts = _path_pts(path);
-    const double mini_t = tau(o.mini_from, 1.0);
+    const double mini_t = o.size_from_probe ? (p.mini ? -std::numeric_limits<double>::infinity()
+                                                      : std::numeric_limits<double>::infinity())
+                                            : tau(o.mini_from, 1.0);
     for (size_t i = 0; i < pts.size(); ++i) {
         if (pts[i].y - o.point_floor_margin < o.floor_y || pts[i].y + PATH_MARGIN > corridor_top + o.point_slack) {
             _error("%s: %s path point %zu (y %.0f) is outside the corridor", at.c_str(), kind.c_str(), i, pts[i].y);
@@ -301,6 +360,12 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
     if (o.exit) portal_mode(x_at(b.bar, b.beat), mode_sub(*o.exit), 0.0);
     const int64_t t1 = tick_of(b.bar, b.beat);
     _ship_route(tick_of(a.bar, a.beat), t1, path, kind);
+    if (o.trim_end_ticks > 0) {
+        // The next portal, orb or exit is met without a press in hand.
+        const auto late = [&](int64_t start) { return start >= t1 - o.trim_end_ticks && start < t1; };
+        std::erase_if(route, [&](const RoutePress& r) { return late(r.start); });
+        std::erase_if(labels, [&](const level::RouteLabel& l) { return l.text == kind && late(l.tick); });
+    }
     if (o.flipped_check && *mode == Mode::UFO) {
         const ProbeResult end = probe_tick(t1 - 1);
         if (!end.dead && end.gs != 1) {
@@ -312,6 +377,22 @@ void MainChart::corridor(const std::string& kind, BarBeat a, BarBeat b, const Ba
 // ---- family 13 ----------------------------------------------------------------------------------
 
 void MainChart::zig(BarPath& path, const Zig& z) const {
+    if (z.form == Zig::Form::HALF_BEATS) {
+        const double last_t = path.empty() ? -std::numeric_limits<double>::infinity()
+                                           : tau(path.back().bar, path.back().beat);
+        const double first = beats_of(z.from), end = beats_of(z.to);
+        bool high = z.up;
+        for (int64_t k = 0;; ++k) {
+            const double b = first + 0.5 * static_cast<double>(k);
+            if (b > end + BEAT_EPS) break;
+            const double bar = std::floor(b / BAR_BEATS) + 1;
+            const level::BarPathPoint pt{bar, b - (bar - 1) * BAR_BEATS + 1, high ? z.hi : z.lo};
+            high = !high;
+            if (std::abs(tau(pt.bar, pt.beat) - last_t) <= TIME_EPS) continue;  // counts all the same
+            path.push_back(pt);
+        }
+        return;
+    }
     // The path is written in absolute beats: bar 1, beat 1 + the beats counted from 1:1.
     const double last = path.empty() ? 0.0 : beats_of(BarBeat{path.back().bar, path.back().beat});
     bool high = z.up;

@@ -123,6 +123,17 @@ InputRoute MainChart::coin_route(const CoinSpec& spec) const {
     return out;
 }
 
+// ---- decoys -------------------------------------------------------------------------------------
+
+int32_t MainChart::fake_vis(int32_t group, level::VT type, double x, double y, double w, double h, int32_t rot,
+                            int32_t param) {
+    const std::vector<int32_t> saved = _cur_groups;
+    _cur_groups = {group};
+    const int32_t vis = _add_vis(type, x, y, w, h, rot, param);
+    _cur_groups = saved;
+    return vis;
+}
+
 // ---- recurring placement patterns ---------------------------------------------------------------
 
 void MainChart::orb_hop(double bar, double beat, sim::Orb t, bool with_pit, double margin_start, double margin_end) {

@@ -109,6 +109,14 @@ public:
     /// The route of a pre/cut coin, or the vocabulary's rule for every other kind.
     InputRoute coin_route(const CoinSpec& spec) const override;
 
+    // ---- decoys ---------------------------------------------------------------------------------
+
+    /// A visual of an object kind with no collision object, in the group set {`group`}: the level model
+    /// takes it for a decoy and the play scene flashes it with that group's pulses. The current groups
+    /// are restored after it. Returns its index in `_vis`.
+    int32_t fake_vis(int32_t group, level::VT type, double x, double y, double w, double h, int32_t rot = 0,
+                     int32_t param = 0);
+
     // ---- recurring placement patterns -----------------------------------------------------------
 
     /// The orb hop: a jump on the beat, an orb of colour `t` half a beat later where the player is, and
@@ -151,6 +159,11 @@ public:
     /// Family 6: `robot_step_up` with the block pulled back (or a plate to a given x); the hold, or -1
     /// after an error.
     int64_t robot_step(double bar, double beat, int rows, int cols, const RobotStep& o = RobotStep::l06());
+    /// Family 6, b3's halves of `robot_step_up` on a probe the caller took: the hold of a step `rows`
+    /// high (60 and an error when no hold reaches it) ...
+    int64_t _robot_hold_for(const ProbeResult& p, int rows);
+    /// ... and the x of its left edge for that hold (3 blocks ahead when the jump never reaches it).
+    double _robot_edge(const ProbeResult& p, int64_t hold, int rows) const;
     /// Family 7: the mean height of the player and its dual twin at `tick` on the route so far, the
     /// axis about which charts mirror solids for the twin; 320 when the run dies or has no twin.
     double _dual_axis(int64_t tick);

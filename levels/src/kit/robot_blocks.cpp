@@ -10,6 +10,12 @@ namespace {
 using sim::Tune;
 
 constexpr double B = Tune::BLOCK;
+// b3's step: the apex clears the step's top by this much more than the face needs, the hold is this
+// many ticks longer than the shortest that does, and a jump that never reaches the top meets the step
+// this many blocks ahead.
+constexpr double STEP_APEX_MARGIN = 16.0;
+constexpr int64_t STEP_HOLD_MARGIN = 8;
+constexpr double STEP_EDGE_FALLBACK_BLOCKS = 3.0;
 bool robot_on_ground(const ProbeResult& p) { return !p.dead && p.mode == sim::Mode::ROBOT && p.on_ground; }
 
 }  // namespace
@@ -91,6 +97,25 @@ int64_t MainChart::robot_step(double bar, double beat, int rows, int cols, const
         block(edge, row, cols, rows);
     }
     return hold;
+}
+
+int64_t MainChart::_robot_hold_for(const ProbeResult& p, int rows) {
+    const double need = rows * B + STEP_CLEARANCE + STEP_APEX_MARGIN;
+    for (int64_t h = TAP_HOLD; h <= Tune::ROBOT_BOOST_TICKS; ++h) {
+        if (_robot_profile(p.spd, h, p.mini).apex_y >= need) {
+            return std::min<int64_t>(h + STEP_HOLD_MARGIN, Tune::ROBOT_BOOST_TICKS);
+        }
+    }
+    _error("robot step of %d rows is higher than a full robot jump", rows);
+    return Tune::ROBOT_BOOST_TICKS;
+}
+
+double MainChart::_robot_edge(const ProbeResult& p, int64_t hold, int rows) const {
+    const double need = rows * B + STEP_CLEARANCE;
+    for (const level::JumpProfile::Point& pt : _robot_profile(p.spd, hold, p.mini).pts) {
+        if (pt.dy >= need) return p.x + pt.dx + p.half + FACE_GAP;
+    }
+    return p.x + STEP_EDGE_FALLBACK_BLOCKS * B;
 }
 
 // ---- family 9 -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace quenlark::levels {
@@ -20,6 +21,10 @@ constexpr double B = Tune::BLOCK;
 constexpr double SPIKE_HALF_W = Tune::SPIKE_HIT_W / 2;
 // A ball flip is followed this long for its landing (2 s).
 constexpr int64_t BALL_FLIP_TICKS = 480;
+// Decoys after an arrival spike stand this many blocks past the landing, and this far before the
+// next flip.
+constexpr double DECOY_FIRST_BLOCKS = 1.2;
+constexpr double DECOY_CLEAR_BLOCKS = 0.8;
 // The ball's corridor: floor row 0, ceiling row 7 under the top at 512 px.
 constexpr double BALL_TOP = Tune::CORRIDOR_BALL;
 constexpr int BALL_TOP_ROW = static_cast<int>(Tune::CORRIDOR_BALL / Tune::BLOCK) - 1;
@@ -51,6 +56,10 @@ constexpr double ROW_SAWS_REACH = 46.0 + Tune::HALF_OUT;
 BallFlips BallFlips::l12() { return BallFlips{}; }
 
 BallFlips BallFlips::l03() { return BallFlips{.hint_at_portal = true, .record_flips = true}; }
+
+BallFlips BallFlips::b3(BarBeat end, std::optional<sim::Mode> end_mode, double shift_ms, int32_t decoy_group) {
+    return BallFlips{.shift_ms = shift_ms, .end = end, .exit = end_mode, .decoy_group = decoy_group};
+}
 
 SpiderFlip SpiderFlip::window(double bar, double beat, double w_ms, SpiderMove move) {
     SpiderFlip f;
@@ -84,6 +93,10 @@ SpiderFlips SpiderFlips::l11() {
                        .tap_name = "spider flip"};
 }
 
+SpiderFlips SpiderFlips::b3(double bias_ms) {
+    return SpiderFlips{.guard = Guard::PAIRS, .even_count = true, .portal_check = false, .bias_ms = bias_ms};
+}
+
 SpiderFlips SpiderFlips::l08(std::map<size_t, SpiderRowKind> kinds, bool tail) {
     // The spider's windows keep 2 ms of margin on each side.
     return SpiderFlips{.guard = Guard::ROWS, .cal_ms = -2.0, .kinds = std::move(kinds), .tail = tail};
@@ -97,7 +110,8 @@ void MainChart::ball_flips(double bar, double beat, const std::vector<BallFlip>&
     portal_mode(x_at(bar, beat), LevelData::P_MODE_BALL, 0.0);
     if (o.hint_at_portal) _hint("ball", bar, beat, entry);
 
-    for (const BallFlip& f : flips) {
+    for (size_t i = 0; i < flips.size(); ++i) {
+        const BallFlip& f = flips[i];
         const std::string at = label(f.bar, f.beat);
         const ProbeResult p = probe(f.bar, f.beat);
         if (p.dead || !p.on_ground) {
@@ -141,18 +155,31 @@ void MainChart::ball_flips(double bar, double beat, const std::vector<BallFlip>&
             continue;
         }
         const double half_w = (f.w_ms + W_CAL) * 0.0005 * Tune::vx(p.spd);
+        const double shift = o.shift_ms * 0.001 * Tune::vx(p.spd);
         if (saw_flip) {
             const double r = Tune::saw_r(sim::Saw::SMALL);
             const double cy = on_floor ? -r * FLIP_SAW_SINK : BALL_TOP + r * FLIP_SAW_SINK;
-            saw(*x_clear + h + r + half_w + LATE_SIDE_EXTRA, cy, sim::Saw::SMALL, !on_floor);
+            saw(*x_clear + h + r + half_w + LATE_SIDE_EXTRA + shift, cy, sim::Saw::SMALL, !on_floor);
         } else {
-            spike(*x_clear + h + SPIKE_HALF_W + half_w + LATE_SIDE_EXTRA, on_floor ? 0 : BALL_TOP_ROW,
+            spike(*x_clear + h + SPIKE_HALF_W + half_w + LATE_SIDE_EXTRA + shift, on_floor ? 0 : BALL_TOP_ROW,
                   on_floor ? 0 : 180);
         }
-        if (f.guard != FlipGuard::DEPART) {
-            spike(*x_band - h - SPIKE_HALF_W - half_w, on_floor ? BALL_TOP_ROW : 0, on_floor ? 180 : 0);
+        if (f.guard == FlipGuard::DEPART) continue;
+        const int arrival_row = on_floor ? BALL_TOP_ROW : 0;
+        const int arrival_rot = on_floor ? 180 : 0;
+        spike(*x_band - h - SPIKE_HALF_W - half_w + shift, arrival_row, arrival_rot);
+        if (!o.decoy_group) continue;
+        // Decoys lengthen the arrival row, clear of the next flip (or of the section's end).
+        const std::optional<BarBeat> next =
+            i + 1 < flips.size() ? std::optional(BarBeat{flips[i + 1].bar, flips[i + 1].beat}) : o.end;
+        const double stop = next ? x_at(next->bar, next->beat) : std::numeric_limits<double>::infinity();
+        for (const double blocks : {DECOY_FIRST_BLOCKS, DECOY_FIRST_BLOCKS + 1.0}) {
+            const double cx = *x_band + blocks * B;
+            if (!(cx < stop - DECOY_CLEAR_BLOCKS * B)) continue;
+            fake_vis(*o.decoy_group, level::VT::SPIKE, cx - B / 2, arrival_row * B, B, B, arrival_rot);
         }
     }
+    if (o.end && o.exit) portal_mode(x_at(o.end->bar, o.end->beat), LevelData::P_MODE_CUBE + static_cast<int>(*o.exit), 0.0);
 }
 
 // ---- family 4 -----------------------------------------------------------------------------------
@@ -164,7 +191,9 @@ void MainChart::spider_flips(double bar, double beat, const std::vector<SpiderFl
     }
     if (o.portal) {
         const ProbeResult entry = probe(bar, beat);
-        if (!entry.on_ground) _error("%s: spider portal needs the player on the ground", label(bar, beat).c_str());
+        if (o.portal_check && !entry.on_ground) {
+            _error("%s: spider portal needs the player on the ground", label(bar, beat).c_str());
+        }
         if (o.even_count && flips.size() % 2 != 0) {
             _error("%s: spider section needs an even number of flips", label(bar, beat).c_str());
         }
@@ -186,14 +215,20 @@ void MainChart::spider_flips(double bar, double beat, const std::vector<SpiderFl
         if (f.move == SpiderMove::ORB) {
             orb_at(f.bar, f.beat, sim::Orb::SPIDER);
         } else {
+            if (f.move == SpiderMove::ORB_OBJECT) orb(p.x, p.y, sim::Orb::SPIDER);
             tap(f.bar, f.beat);
         }
         // A late flip runs into the spike ahead on the surface it leaves; an early one lands before
         // the spike behind on the surface it reaches.
         const double vx = Tune::vx(p.spd);
         const double half = (f.w_ms + o.cal_ms) * 0.0005 * vx;
-        const double late = o.by_sides ? (f.late_ms + o.cal_ms) * 0.001 * vx : half;
-        const double early = o.by_sides ? (f.early_ms + o.cal_ms) * 0.001 * vx : half;
+        double late = o.by_sides ? (f.late_ms + o.cal_ms) * 0.001 * vx : half;
+        double early = o.by_sides ? (f.early_ms + o.cal_ms) * 0.001 * vx : half;
+        if (o.bias_ms != 0.0 && !o.by_sides) {
+            const double half_ms = (f.w_ms + o.cal_ms) / 2;
+            late = (half_ms + o.bias_ms) * 0.001 * vx;
+            early = (half_ms - o.bias_ms) * 0.001 * vx;
+        }
         const double off = p.half + SPIKE_HALF_W;
         if (o.probe_landing) {
             // The surfaces may be raised floors or blocks: each spike stands where the spider runs.
