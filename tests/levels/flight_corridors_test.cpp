@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace quenlark::levels {
 namespace {
+
+using sim::Tune;
 
 const BarPath PATH = {{3, 1, 160}, {4, 1, 300}, {5, 1, 240}, {6, 1, 320}, {6, 4, 120}};
 // l02's break path.
@@ -60,6 +64,11 @@ TEST(FlightCorridors, EachCopyFliesAtTheTierGapAndReportsOneJustBelow) {
                                              true));
          },
          8, "5.0:1.0: ship gap 3.90 blocks < 4.00 for tier easy"},
+        {"b3 fly",
+         [](KitChart& c, double gap) {
+             c.corridor("ship", {3, 1}, {7, 1}, PATH, Corridor::b3_fly(2.0, {{3, gap}}, {}, std::nullopt));
+         },
+         8, "3.0:1.0: ship gap 3.90 blocks < 4.00 for tier easy"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -149,6 +158,63 @@ TEST(FlightCorridors, L12ChecksEachWaveGapAsSmallFromMiniFrom) {
             if (e.find(" gap ") != std::string::npos) gap_errors.push_back(e);
         }
         EXPECT_EQ(gap_errors, k.errors);
+    }
+}
+
+TEST(FlightCorridors, B3PlacesBothPillarsForGTipsEachWithADecoyAndKeepsNoPressInItsLastTicks) {
+    constexpr int32_t group = 40;
+    KitChart c;
+    level::FlyOptions options;
+    options.pattern = {"F", "G", "C", "G"};
+    options.end = std::nullopt;
+    c.corridor("ship", {3, 1}, {7, 1}, PATH, Corridor::b3_fly(1.0, {{3, 4.0}}, options, group));
+    ASSERT_TRUE(c.errors.empty()) << joined(c.errors);
+
+    const std::vector<Pillar> ps = pillars(c, 0);
+    std::map<double, std::pair<int, int>> by_x;  // floor and ceiling pillars at each step
+    for (const Pillar& p : ps) (p.floor ? by_x[p.x].first : by_x[p.x].second) += 1;
+    size_t both = 0;
+    for (const auto& [x, n] : by_x) both += n.first == 1 && n.second == 1;
+    EXPECT_GT(both, 0u);
+
+    // One decoy small spike on each pillar's tip, pointing away from the pillar.
+    std::vector<level::LevelBuilder::VisualRow> tips;
+    for (const auto& v : c._vis) {
+        if (v.grp >= 0 && c._group_sets[static_cast<size_t>(v.grp)] == std::vector<int32_t>{group}) tips.push_back(v);
+    }
+    const auto solids = placed(c, 0, K::SOLID);
+    ASSERT_EQ(tips.size(), solids.size());
+    for (const auto& s : solids) {
+        const bool floor = s.y0 == 0.0;
+        const auto tip = std::find_if(tips.begin(), tips.end(), [&](const level::LevelBuilder::VisualRow& v) {
+            return v.x == s.x0 && (floor ? v.y == s.y1 && v.rot == 0 : v.y + Tune::BLOCK == s.y0 && v.rot == 180);
+        });
+        EXPECT_NE(tip, tips.end()) << "pillar at x " << s.x0 << (floor ? " floor" : " ceiling");
+        if (tip != tips.end()) {
+            EXPECT_EQ(tip->type, static_cast<int32_t>(level::VT::SPIKE_SMALL));
+        }
+    }
+    EXPECT_TRUE(c._cur_groups.empty());
+
+    const int64_t t1 = c.tick_of(7, 1);
+    for (const RoutePress& p : c.route) EXPECT_FALSE(p.start >= t1 - 8 && p.start < t1) << p.start;
+}
+
+TEST(ZigzagPoints, B3AlternatesEveryHalfBeatLowFirstAndSkipsThePathsLastTime) {
+    KitChart c;
+    struct Case {
+        BarPath path;
+        BarBeat from, to;
+        BarPath want;
+    };
+    const Case cases[] = {
+        {{{41, 2, 160}}, {41, 2}, {41, 4}, {{41, 2, 160}, {41, 2.5, 460}, {41, 3, 160}, {41, 3.5, 460}, {41, 4, 160}}},
+        {{{44, 4, 160}}, {44, 4.5}, {45, 1.5}, {{44, 4, 160}, {44, 4.5, 160}, {45, 1, 460}, {45, 1.5, 160}}},
+    };
+    for (const Case& k : cases) {
+        BarPath path = k.path;
+        c.zig(path, Zig::b3(k.from, k.to, 160, 460));
+        EXPECT_EQ(path, k.want);
     }
 }
 

@@ -205,6 +205,21 @@ TEST(WindowFamilies, TheValidatorMeasuresTheWindowTheyLeave) {
     }
 }
 
+/// b3's spider flips move the window late: a side asked w / 2 + bias late and w / 2 - bias early, and
+/// measured so within a tick or two.
+TEST(WindowFamilies, B3SpiderFlipsLeaveTheLateSideTheBias) {
+    constexpr double w = 120.0, bias = 8.0;
+    KitChart c;
+    c.spider_flips(3, 1, {SpiderFlip::window(4, 1, w), SpiderFlip::window(5, 1, w)}, SpiderFlips::b3(bias));
+    c.finish_at(7);
+    ASSERT_TRUE(c.errors.empty()) << joined(c.errors);
+    const PressProbe press(c, c.tick_of(4, 1));
+    const MeasuredWindow m = press.window();
+    const double tick_ms = Tune::DT * 1000.0;
+    EXPECT_NEAR(m.late * tick_ms, w / 2 + bias, 2 * tick_ms) << m.early << " early, " << m.late << " late";
+    EXPECT_NEAR(m.early * tick_ms, w / 2 - bias, 2 * tick_ms) << m.early << " early, " << m.late << " late";
+}
+
 /// Faults of the window families: the text, and what each still places.
 TEST(WindowFamilies, FaultsReportAndPlaceWhatTheySay) {
     struct Case {
