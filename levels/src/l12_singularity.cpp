@@ -49,9 +49,7 @@ constexpr double DEBRIS_Y1 = 320.0;
 constexpr int64_t DASH_RELEASE_TICKS = 6;
 // Coin 1's detour must be back this low by 13:4.8.
 constexpr double DETOUR_FLOOR_Y = 40.0;
-// `_step`: the robot's hold search and the step's tail past its beat.
-constexpr double ROBOT_APEX_MARGIN = 16.0;
-constexpr int64_t ROBOT_HOLD_MARGIN = 8;
+// `_step`: the step's tail past its beat.
 constexpr double STEP_TAIL = 300.0;
 // Points of a path within this of a cut (s) stay.
 constexpr double CUT_EPS = 0.000001;
@@ -123,18 +121,15 @@ private:
         const bool robot = !p.dead && p.mode == Mode::ROBOT;
         double dx = _rise_dx(p.spd, need, p.mini);
         if (robot) {
-            int64_t hold = Tune::ROBOT_BOOST_TICKS;
-            for (int64_t h = TAP_HOLD; h <= Tune::ROBOT_BOOST_TICKS; ++h) {
-                if (_robot_profile(p.spd, h, p.mini).apex_y >= need + ROBOT_APEX_MARGIN) {
-                    hold = std::min<int64_t>(h + ROBOT_HOLD_MARGIN, Tune::ROBOT_BOOST_TICKS);
-                    break;
-                }
-            }
-            dx = -1.0;
-            for (const level::JumpProfile::Point& pt : _robot_profile(p.spd, hold, p.mini).pts) {
-                if (pt.dy >= need) {
-                    dx = pt.dx;
-                    break;
+            // The robot step's own jump; when no hold is high enough, the whole boost.
+            const std::optional<RobotStepJump> jump = _robot_step_jump(p.spd, rows, p.mini);
+            dx = jump ? jump->dx : -1.0;
+            if (!jump) {
+                for (const level::JumpProfile::Point& pt : _robot_profile(p.spd, Tune::ROBOT_BOOST_TICKS, p.mini).pts) {
+                    if (pt.dy >= need) {
+                        dx = pt.dx;
+                        break;
+                    }
                 }
             }
         }
