@@ -143,8 +143,8 @@ void PlayScene::register_scene(core::Game& game) {
 
 PlayScene::PlayScene() : Node("PlayScene") {
     play_sound = [](std::string_view name) { core::Services::get().sfx.play(name); };
-    show_interstitial = [](std::string_view reason, std::function<void()> done) {
-        return core::Services::get().ads.show_interstitial(reason, std::move(done));
+    show_interstitial = [this](std::string_view reason, std::function<void()> done) {
+        return core::Services::get().ads.show_interstitial(reason, this, std::move(done));
     };
     tick_of_ = [this](int64_t stamp) { return tick_of_us(stamp); };
 }
