@@ -3,12 +3,14 @@
 #include "app/boot_scene.h"
 #include "core/curtain.h"
 #include "core/platform_facts.h"
+#include "core/render_hook.h"
 #include "core/services.h"
 #include "engine/app.h"
 #include "engine/audio/audio_device.h"
 #include "engine/canvas/canvas_frame_renderer.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "play/play_scene.h"
+#include "render/render_profile.h"
 #include "ui/menu_scenes.h"
 #include "ui/ui_theme.h"
 #include "ui/ui_transition.h"
@@ -67,6 +69,9 @@ int run(int argc, char** argv) {
 
     // Headless runs mix on the null device in step with their virtual frames.
     std::unique_ptr<engine::AudioDevice> audio = config.headless ? nullptr : engine::open_audio_device();
+    // The web and phone adaptation start inside the services and keep the resolution in step.
+    core::RenderHook::set_apply_resolution(
+        [](const core::Settings& settings) { render::RenderProfile::apply_resolution(render::RenderProfile::of(settings)); });
     core::Services services(std::move(created.value), std::move(audio));
     engine::App& app = *services.app;
     engine::CanvasFrameRenderer renderer(app.window());

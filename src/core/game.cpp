@@ -4,9 +4,11 @@
 #include "base/paths.h"
 #include "core/curtain.h"
 #include "core/perf.h"
+#include "core/phone_power.h"
 #include "core/platform_facts.h"
 #include "core/settings.h"
 #include "core/web_host.h"
+#include "core/web_runtime.h"
 #include "engine/app.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/clock.h"
@@ -92,6 +94,10 @@ void Game::enter(engine::Node* n) {
     });
     tree.focus_changed.connect(n, [this](bool focused) { on_focus(focused); });
     tree.background_changed.connect(n, [this](bool background) { on_background(background); });
+
+    // The browser and phone adaptation; a phone's browser gets both.
+    if (WebHost::is_web()) n->add_child(std::make_unique<WebRuntime>(*this, settings_));
+    if (Settings::is_phone()) n->add_child(std::make_unique<PhonePower>(*this, settings_));
 }
 
 // ---- catalogue -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "base/assert.h"
 #include "core/locale/l.h"
 #include "core/web_host.h"
+#include "core/web_runtime.h"
 #include "engine/audio/audio_device.h"
 #include "engine/files/user_dir.h"
 
@@ -37,6 +38,7 @@ Services::Services(std::unique_ptr<engine::App> application, std::unique_ptr<eng
     L::set_sources({&game.cli, &settings, &game.catalog});
     app->tree().root()->add_child(std::move(music_home_));
     progress.start();
+    if (WebRuntime* web = WebRuntime::instance()) web->set_progress(&progress);
     cloud.start();
 }
 

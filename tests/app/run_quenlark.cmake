@@ -16,3 +16,7 @@ endif()
 if(NOT "${_out}${_err}" MATCHES "${REGEX}")
   message(FATAL_ERROR "quenlark ${ARGS}: expected output matching '${REGEX}', got:\n${_out}${_err}")
 endif()
+# The desktop has no advertisements, phone power or web adaptation: none of them says anything.
+if("${_out}${_err}" MATCHES "(^|\n)(ADS|PHONE|WEB) ")
+  message(FATAL_ERROR "quenlark ${ARGS}: a desktop run printed a phone or web line:\n${_out}${_err}")
+endif()

@@ -56,6 +56,11 @@ protected:
         f.features = {"linux", "pc"};
         f.user_args = std::move(args);
         f.headless_display = headless;
+        return start_as(std::move(f));
+    }
+    /// The same as another platform (a web build, a phone): the facts as given.
+    core::Services& start_as(core::PlatformFacts f) {
+        const bool headless = f.headless_display;
         core::PlatformFacts::set(f);
         engine::AppConfig config;
         config.headless = headless;
