@@ -95,11 +95,13 @@ WebRuntime::WebRuntime(Game& game, Settings& settings) : Node("WebRuntime"), gam
 
 WebRuntime::~WebRuntime() {
     if (g_instance == this) g_instance = nullptr;
+    if (&QualitySeam::get() == &seam_) QualitySeam::install(nullptr);
 }
 
 void WebRuntime::enter_tree() {
     set_pause_mode(engine::PauseMode::ALWAYS);
     g_instance = this;
+    QualitySeam::install(&seam_);
     const auto& options = game_.cli.values();
     const auto option = options.find("fps_divider");
     forced_divider_ = divider_option(option == options.end() ? nullptr : &option->second);
@@ -124,6 +126,7 @@ void WebRuntime::enter_tree() {
 
 void WebRuntime::exit_tree() {
     if (g_instance == this) g_instance = nullptr;
+    if (&QualitySeam::get() == &seam_) QualitySeam::install(nullptr);
 }
 
 bool WebRuntime::retry_pending() const { return tree() && tree()->is_timer_pending(retry_); }

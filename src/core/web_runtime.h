@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "core/quality_seam.h"
 #include "engine/node.h"
 #include "engine/scene_tree.h"
 
@@ -74,8 +75,20 @@ private:
     void on_setting(const std::string& key);
     void on_hidden(bool is_hidden);
 
+    /// Automatic quality's view of the pacing while this node is in the tree.
+    class Seam final : public QualitySeam {
+    public:
+        explicit Seam(WebRuntime& web) : web_(web) {}
+        double target_fps() const override { return WebRuntime::target_fps; }
+        bool cap_auto_fps() override { return web_.cap_auto_fps(); }
+
+    private:
+        WebRuntime& web_;
+    };
+
     Game& game_;
     Settings& settings_;
+    Seam seam_{*this};
     Progress* progress_ = nullptr;
     engine::TimerHandle retry_;
     std::optional<int> forced_divider_;

@@ -4,6 +4,7 @@
 #include "core/core_env.h"
 #include "core/phone_power.h"
 #include "core/progress.h"
+#include "core/quality_seam.h"
 #include "support/services_env.h"
 
 #include <gtest/gtest.h>
@@ -137,9 +138,14 @@ TEST_F(WebRun, ADesktopBrowserCapsOnceForAutomaticQualityUntilThePlayerChoosesAR
     s.settings.set_value("quality", 3);
     EXPECT_EQ(last_divider(), 1);
     EXPECT_DOUBLE_EQ(WebRuntime::target_fps, 144.0);
-    EXPECT_TRUE(web->cap_auto_fps());
+    // Automatic quality reaches the pacing through its seam.
+    QualitySeam& seam = QualitySeam::get();
+    EXPECT_TRUE(seam.is_web());
+    EXPECT_DOUBLE_EQ(seam.target_fps(), 144.0);
+    EXPECT_TRUE(seam.cap_auto_fps());
+    EXPECT_TRUE(web->auto_capped);
     EXPECT_EQ(last_divider(), 2);
-    EXPECT_DOUBLE_EQ(WebRuntime::target_fps, 72.0);
+    EXPECT_DOUBLE_EQ(seam.target_fps(), 72.0);
     EXPECT_FALSE(web->cap_auto_fps());
     s.settings.set_value("web_fps", 60);
     EXPECT_FALSE(web->cap_auto_fps());  // the player chose a rate
@@ -275,8 +281,10 @@ TEST_F(WebRun, TheGameAddsTheNodesItsPlatformNeeds) {
         if (!c.web && !c.phone) {
             EXPECT_FALSE(log.contains("ADS") || log.contains("PHONE") || log.contains("WEB"));
         }
+        EXPECT_EQ(QualitySeam::get().cap_auto_fps(), false);
         stop();
         EXPECT_EQ(WebRuntime::instance(), nullptr);
+        EXPECT_DOUBLE_EQ(QualitySeam::get().target_fps(), 60.0);  // the built-in answers again
         EXPECT_EQ(PhonePower::instance(), nullptr);
     }
 }
