@@ -1,14 +1,21 @@
 // The committed level catalogue, read as the game reads it: its entries, their titles in every
 // language with a table, and the unlocks and achievements a player meets going through it.
 
+#include "core/launch_options.h"
 #include "core/level_catalog.h"
 #include "core/level_meta.h"
 #include "core/locale/l.h"
 #include "core/locale/text_table.h"
+#include "core/progress.h"
 #include "core/settings.h"
+#include "core_env.h"
+#include "engine/files/res_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +95,81 @@ TEST(ShippedCatalogue, EveryLevelHasATitleInEveryLanguageWithATable) {
         }
     }
     L::set_sources({});
+}
+
+/// A progress service over the committed catalogue in a temporary user folder.
+class ShippedCatalogueProgress : public test::CoreEnv {
+protected:
+    void SetUp() override {
+        CoreEnv::SetUp();
+        catalog_ = LevelCatalog::load();
+        ASSERT_FALSE(catalog_.empty());
+        settings_.set_value("language", "en", false);
+        L::set_sources({nullptr, &settings_, &catalog_});
+        progress_ = std::make_unique<Progress>(cli_, catalog_, settings_);
+        progress_->start();
+    }
+    void TearDown() override {
+        progress_.reset();
+        L::set_sources({});
+        CoreEnv::TearDown();
+    }
+    /// A clear of the level taking the given coin slots.
+    void clear(const std::string& id, Json coins = Json::array()) {
+        progress_->on_attempt_end(id, 100.0, 10, 60.0, false, true, 0, coins);
+    }
+    std::vector<std::string> open_levels() const {
+        std::vector<std::string> out;
+        for (const CatalogEntry& e : catalog_.entries()) {
+            if (progress_->is_unlocked(e.id)) out.push_back(e.id);
+        }
+        return out;
+    }
+
+    Settings settings_;
+    LaunchOptions cli_;
+    LevelCatalog catalog_;
+    std::unique_ptr<Progress> progress_;
+};
+
+TEST_F(ShippedCatalogueProgress, APlayerOpensTheLevelsAndEarnsTheAchievementsInOrder) {
+    Progress& p = *progress_;
+    EXPECT_EQ(open_levels(), (std::vector<std::string>{"l01_neon_city", "l1_neon_city"}));
+
+    // Eleven main-level coins over l01 to l08: b1 waits for its twelfth.
+    const Json all = Json::array({0, 1, 2});
+    const std::vector<Json> coins = {all, all, all, Json::array({0, 1}), Json::array(), Json::array(),
+                                     Json::array(), Json::array()};
+    for (int i = 0; i < 8; ++i) clear(catalog_.entries()[static_cast<size_t>(i)].id, coins[static_cast<size_t>(i)]);
+    EXPECT_EQ(p.total_coins(true), 11);
+    const CatalogEntry& b1 = *catalog_.find("b1_hyper_wave");
+    const std::vector<std::string>& opened = p.data().global.unlocked;
+    auto b1_opened = [&] { return std::find(opened.begin(), opened.end(), b1.id) != opened.end(); };
+    EXPECT_FALSE(b1_opened());
+    EXPECT_FALSE(p.is_unlocked(b1.id));
+    EXPECT_EQ(LevelMeta::unlock_lines(p, b1), (std::vector<std::string>{"Coins: 11 of 12"}));
+    clear("l05_solar_wind", Json::array({2}));
+    EXPECT_TRUE(b1_opened());
+    EXPECT_EQ(p.is_unlocked(b1.id), !b1.coming);  // playable once its chart is in
+
+    // The twelve main levels grant trilogy; beyond waits for every bonus and former level.
+    for (const char* id : {"l09_mirage", "l10_storm_front", "l11_eclipse"}) clear(id);
+    EXPECT_FALSE(p.has_achievement("trilogy"));
+    clear("l12_singularity");
+    EXPECT_TRUE(p.has_achievement("trilogy"));
+    for (const char* id : {"b1_hyper_wave", "b2_pulsar", "b3_overclock", "l1_neon_city", "l2_cyber_pulse",
+                           "l3_digital_void"}) {
+        clear(id);
+        EXPECT_FALSE(p.has_achievement("beyond")) << id;
+    }
+    clear("l4_hyper_wave");
+    EXPECT_TRUE(p.has_achievement("beyond"));
+
+    // Every coin of the main and bonus levels; the former levels have none.
+    EXPECT_FALSE(p.has_achievement("collector"));
+    for (size_t i = 0; i < 15; ++i) clear(catalog_.entries()[i].id, all);
+    EXPECT_TRUE(p.has_achievement("collector"));
+    EXPECT_EQ(p.total_coins(), 45);
 }
 
 }  // namespace
