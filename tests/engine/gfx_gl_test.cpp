@@ -292,6 +292,47 @@ TEST_F(GlTest, ScreenReadsSeeEverythingDrawnBeforeThem) {
     EXPECT_EQ(channel(img, 20, 70, 1), 0);
 }
 
+TEST_F(GlTest, FragmentsReadTheVertexColourBeforeTheTextureMultipliesIt) {
+    viewport_.clear_color = {0, 0, 0, 1};
+    CanvasLayer* l = layer();
+    // The colour carries data (0.25 would read as a channel index); a dark, half-clear picture must
+    // not change it, while COLOR still starts as picture times colour.
+    auto dark = Texture::from_image(Image::filled(4, 4, {0.5f, 0.5f, 0.5f, 0.5f}));
+    auto raw = material_of("void fragment() { COLOR = vec4(VERTEX_COLOR.rgb, 1.0); }");
+    auto mixed = material_of("void fragment() { COLOR = vec4(COLOR.rgb, 1.0); }");
+    auto sprite = [&](Vec2 at, std::shared_ptr<Material> m) {
+        auto s = std::make_unique<Sprite>();
+        s->set_texture(dark);
+        s->set_centered(false);
+        s->position = at;
+        s->scale = {10, 10};
+        s->modulate = {1, 0.25f, 0, 1};
+        s->material = std::move(m);
+        l->add_child(std::move(s));
+    };
+    sprite({0, 0}, raw);
+    sprite({50, 0}, mixed);
+    // In an instanced draw it is the vertex, instance and item colours together, after vertex().
+    auto batch = std::make_unique<QuadBatch>();
+    batch->set_texture(dark);
+    batch->self_modulate = {0.5f, 1, 1, 1};
+    batch->edit_instances().push_back(
+        Instance::of(Transform2D::from_parts({100, 0}, 0, {40, 40}), {1, 0.5f, 0.75f, 1}));
+    batch->material = material_of(
+        "void vertex() { COLOR.b *= 0.5; }\n"
+        "void fragment() { COLOR = vec4(VERTEX_COLOR.rgb, 1.0); }");
+    l->add_child(std::move(batch));
+
+    Image img = render();
+    EXPECT_EQ(channel(img, 20, 20, 0), 255);
+    EXPECT_NEAR(channel(img, 20, 20, 1), 64, 1);
+    EXPECT_NEAR(channel(img, 70, 20, 0), 128, 1);
+    EXPECT_NEAR(channel(img, 70, 20, 1), 32, 1);
+    EXPECT_NEAR(channel(img, 120, 20, 0), 128, 1);
+    EXPECT_NEAR(channel(img, 120, 20, 1), 128, 1);
+    EXPECT_NEAR(channel(img, 120, 20, 2), 96, 1);
+}
+
 TEST_F(GlTest, PointLightsBrightenWhatTheyReachOnly) {
     viewport_.clear_color = {0, 0, 0, 1};
     CanvasLayer* l = layer();

@@ -98,6 +98,7 @@ vec2 UV;
 vec4 COLOR;
 vec2 SCREEN_UV;
 vec4 INSTANCE_CUSTOM;
+vec4 VERTEX_COLOR;
 vec4 FRAGCOORD;
 vec2 VERTEX;
 )";
@@ -137,6 +138,7 @@ void main() {
     FRAGCOORD = gl_FragCoord;
     SCREEN_UV = gl_FragCoord.xy * SCREEN_PIXEL_SIZE;
     VERTEX = q_pos;
+    VERTEX_COLOR = q_color;
     COLOR = texture(TEXTURE, UV) * q_color;
     QL_CALL_FRAGMENT
     QL_CALL_LIGHTS
