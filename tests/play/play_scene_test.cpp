@@ -294,11 +294,12 @@ TEST_F(PlaySceneTest, ItsOwnNodesTakeTheirMaskClasses) {
     std::multiset<std::string> hidden;
     for (engine::Node* n : tree().nodes_in_group(MaskPass::GROUP_HIDE)) hidden.insert(n->name());
     const std::multiset<std::string> expected = {
-        "background",  "speed_lines", "fx_root",     "player_trail", "twin_trail",  "overlay",       "hitboxes",
-        "dim_layer",   "hud",         "focus_shade", "focus_shade",  "probe_light", "BlackHoleLens", "plain_sky",
-        "solid_glow",  "solid_glow",  "solid_glow",  "solid_glow",   "solid_glow",  "solid_glow",    "hazard_glow",
-        "hazard_glow", "hazard_glow", "hazard_glow", "hazard_glow",  "hazard_glow",
-        "floor_halo",  "raised_halo", "ceiling_halo",  // the ground's halos: the lab's one floor piece
+        "background", "speed_lines", "fx_root", "player_trail", "twin_trail", "overlay", "hitboxes", "dim_layer", "hud",
+        "focus_shade", "focus_shade", "probe_light", "BlackHoleLens", "plain_sky", "solid_glow", "solid_glow",
+        "solid_glow", "solid_glow", "solid_glow", "solid_glow", "hazard_glow", "hazard_glow", "hazard_glow",
+        "hazard_glow", "hazard_glow", "hazard_glow", "floor_halo", "raised_halo",
+        "ceiling_halo",  // the ground's halos: the lab's one floor piece
+        "haze",          // the backdrop's, over no panorama here
         // The lights of the objects layer's warmed orbs and portals.
         "light", "light", "light", "light"};
     EXPECT_EQ(hidden, expected);
@@ -320,10 +321,11 @@ TEST_F(PlaySceneTest, ItsOwnNodesTakeTheirMaskClasses) {
               MaskPass::DECO);
     const auto* plain = dynamic_cast<const PlainWorld*>(world->find_child("PlainWorld"));
     ASSERT_NE(plain, nullptr);
-    const std::map<PlainWorld::Piece, Color> classes = {
-        {PlainWorld::Piece::SOLID, MaskPass::SOLID},     {PlainWorld::Piece::HAZARD, MaskPass::HAZARD},
-        {PlainWorld::Piece::IMPULSE, MaskPass::IMPULSE}, {PlainWorld::Piece::PORTAL, MaskPass::PORTAL},
-        {PlainWorld::Piece::COLLECT, MaskPass::COLLECT}};
+    const std::map<PlainWorld::Piece, Color> classes = {{PlainWorld::Piece::SOLID, MaskPass::SOLID},
+                                                        {PlainWorld::Piece::HAZARD, MaskPass::HAZARD},
+                                                        {PlainWorld::Piece::IMPULSE, MaskPass::IMPULSE},
+                                                        {PlainWorld::Piece::PORTAL, MaskPass::PORTAL},
+                                                        {PlainWorld::Piece::COLLECT, MaskPass::COLLECT}};
     for (const auto& [piece, color] : classes) EXPECT_EQ(mask_color(plain->piece(piece)), color);
 }
 

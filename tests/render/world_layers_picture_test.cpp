@@ -108,16 +108,19 @@ TEST_F(WorldLayersPictureTest, DecorationOnEveryLayerWithATurningGroupAndItsMask
                       {"channels", {{"C1", "#40E0FF"}, {"C2", "#FF40C0"}, {"C3", "#FFD040"}}},
                       {"meta", {{"id", "fixture"}}}};
     const sim::LevelData level = sim::LevelData::from_dict(doc);
+    services().settings.set_value("calm_bg", false, false);  // every layer at full strength
     DecoLayers deco;
     ASSERT_TRUE(deco.build(level, "art/game/worlds/w1", 3));
     ASSERT_EQ(deco.count, 10);
 
-    engine::CanvasLayer root(0);
-    auto* bg = root.add_child(std::make_unique<engine::MaterialRect>());
-    bg->set_size(VIEW);
-    bg->set_color(Color(0.02f, 0.05f, 0.04f));
-    bg->material = MaskPass::flat(MaskPass::BG);
-    auto* world = root.add_child(std::make_unique<engine::CanvasItem>("world"));
+    // In the tree, so that the mask finds its hidden group: the first world's backdrop (a sky, no far
+    // picture) behind the decoration.
+    auto* backdrop = tree().root()->add_child(std::make_unique<WorldBackdrop>());
+    backdrop->setup("art/game/worlds/w1", 3);
+    backdrop->update(0, 600, VIEW, Color(0.02f, 0.1f, 0.1f), Color(0.05f, 0.3f, 0.3f), 1, 0);
+    ASSERT_TRUE(backdrop->sky()->visible);
+    auto* root = tree().root()->add_child(std::make_unique<engine::CanvasLayer>(0));
+    auto* world = root->add_child(std::make_unique<engine::CanvasItem>("world"));
     world->position = {0, 600};
     for (std::string_view name : DecoLayers::BACK)
         if (auto node = deco.take(name)) world->add_child(std::move(node));
@@ -127,25 +130,29 @@ TEST_F(WorldLayersPictureTest, DecorationOnEveryLayerWithATurningGroupAndItsMask
 
     deco.update(0, 0, 0);
     const Vec2 still = turning.sprite->position;
-    draw({&root}, "world_layers_deco_t0.png");
+    draw({backdrop, root}, "world_layers_deco_t0.png");
     deco.update(0, 0.5, 0.8);
-    const engine::Image colour = draw({&root}, "world_layers_deco_t05.png");
+    const engine::Image colour = draw({backdrop, root}, "world_layers_deco_t05.png");
     EXPECT_NE(turning.sprite->position, still);
     EXPECT_NEAR(turning.sprite->rotation, -std::numbers::pi / 8, 1e-5);
 
-    // Every drawn column shows its picture (the pillar's middle at 300 px above the floor); the far
-    // layer's column (x 80) stays background.
-    EXPECT_LT(brightness(colour, 80, 600 - 230), 20);
+    // Every drawn column shows its picture over the backdrop (the pillar's middle 230 px above the
+    // floor line); the far layer's column (x 80) is not drawn.
+    const auto column = [&](int x) {
+        int lit = 0;
+        for (int dx = -12; dx <= 12; dx += 2) lit = std::max(lit, int(at(colour, x + dx, 600 - 230).b));
+        return lit;
+    };
+    const int behind = column(80);
     for (int layer = 1; layer < 8; ++layer) {
         SCOPED_TRACE(layer);
-        int lit = 0;
-        for (int dx = -12; dx <= 12; dx += 2) lit = std::max(lit, brightness(colour, 80 + 150 * layer + dx, 600 - 230));
-        EXPECT_GT(lit, 40);
+        EXPECT_GT(column(80 + 150 * layer), behind + 30);
     }
 
-    // Under the mask: blended decoration blue, added decoration absent, the background black.
+    // Under the mask: blended decoration blue, added decoration absent, the sky black and the
+    // panoramas and haze hidden.
     MaskPass::set_enabled(tree(), true);
-    const engine::Image mask = draw({&root}, "world_layers_deco_mask.png");
+    const engine::Image mask = draw({backdrop, root}, "world_layers_deco_mask.png");
     MaskPass::set_enabled(tree(), false);
     int blue = 0, other = 0;
     for (int y = 0; y < 720; y += 3) {
