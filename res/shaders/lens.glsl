@@ -48,7 +48,9 @@ void fragment() {
             ring += exp(-x * x) * 0.3;
         }
     }
-    vec3 c = texture(SCREEN_TEXTURE, clamp(q / view, vec2(0.0), vec2(1.0))).rgb;
+    // Level 0 only: the copy has no mipmaps of its own, and where the bending folds the picture the
+    // implicit level would read whatever an earlier copy left in the lower levels.
+    vec3 c = textureLod(SCREEN_TEXTURE, clamp(q / view, vec2(0.0), vec2(1.0)), 0.0).rgb;
     c = c * shade + vec3(1.0, 0.85, 0.65) * ring * shade;
     COLOR = vec4(c, 1.0);
 }
