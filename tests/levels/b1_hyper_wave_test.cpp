@@ -28,18 +28,7 @@ TEST_F(CommittedCharts, B1EachCoinRouteIsTheMainRouteBeforeItLeavesAndAfter56Bea
         SCOPED_TRACE(k);
         const InputRoute r = coin_route_of(b.doc, k);
         ASSERT_FALSE(r.empty());
-        const int64_t from = c.tick_of(leaves[k].bar, leaves[k].beat);
-        // Before the coin's flight takes over, the main presses; one held across that moment is let go
-        // where the pilot decides.
-        const InputRoute before = presses_in(r, 0, from), main_before = presses_in(main, 0, from);
-        ASSERT_EQ(before.size(), main_before.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-            EXPECT_EQ(before[i].start, main_before[i].start);
-            if (main_before[i].start + main_before[i].hold <= from) {
-                EXPECT_EQ(before[i].hold, main_before[i].hold);
-            }
-        }
-        EXPECT_EQ(presses_in(r, rejoin, INT64_MAX), presses_in(main, rejoin, INT64_MAX));
+        expect_main_route_outside(r, main, c.tick_of(leaves[k].bar, leaves[k].beat), rejoin);
         EXPECT_NE(r, main) << "the coin's flight differs from the main one";
     }
 }

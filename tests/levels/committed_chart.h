@@ -85,6 +85,20 @@ inline InputRoute presses_in(const InputRoute& r, int64_t from, int64_t to) {
     return out;
 }
 
+/// Expects a coin's sorted route to be the main route before tick `from` and from tick `to` on. A main
+/// press held across `from` may be let go sooner, where the coin's flight takes over.
+inline void expect_main_route_outside(const InputRoute& r, const InputRoute& main, int64_t from, int64_t to) {
+    const InputRoute before = presses_in(r, 0, from), main_before = presses_in(main, 0, from);
+    ASSERT_EQ(before.size(), main_before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].start, main_before[i].start);
+        if (main_before[i].start + main_before[i].hold <= from) {
+            EXPECT_EQ(before[i].hold, main_before[i].hold);
+        }
+    }
+    EXPECT_EQ(presses_in(r, to, INT64_MAX), presses_in(main, to, INT64_MAX));
+}
+
 /// One-block pillars (64 px wide solids) whose left edge stands at x, as the chart placed them.
 inline std::vector<level::LevelBuilder::ObjectRow> columns_at(const level::ChartBuilder& c, double x) {
     std::vector<level::LevelBuilder::ObjectRow> out;
