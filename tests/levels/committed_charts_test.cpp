@@ -28,7 +28,7 @@ const std::vector<std::string> MAIN_AND_BONUS = {"l01_neon_city", "l02_cyber_pul
                                                   "l05_solar_wind", "l06_clockwork", "l07_frost_spire",
                                                   "l08_reactor_core", "l09_mirage", "l10_storm_front",
                                                   "l11_eclipse", "l12_singularity", "b1_hyper_wave",
-                                                  "b3_overclock"};
+                                                  "b2_pulsar", "b3_overclock"};
 /// Charts of levels outside the catalogue.
 const std::vector<std::string> SERVICE = {"lab_mechanics"};
 /// The former edition's charts (former_charts_test.cpp).

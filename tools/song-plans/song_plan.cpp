@@ -131,7 +131,7 @@ constexpr SongPlan PLANS[] = {
     {"l11_eclipse", 170, 88, 3, 0.125, 4, L11, 32, S::PHRYGIAN, P_0156, 0x5B3E9C27, "acid", 0.7},
     {"l12_singularity", 170, 96, 1, 0.375, 4, L12, 38, S::PHRYGIAN, P_0510, 0xD4817AE5, "reese", 0.85},
     {"b1_hyper_wave", 150, 56, 3, 0.03125, 2, B1, 34, S::AEOLIAN, P_0265, 0x86B25F0D, "square", 0.3},
-    {"b2_pulsar", 140, 73, 1, 0.25, 4, B2, 40, S::HARMONIC, P_0524, 0x49E3D6A1, "pluck", 0.5},
+    {"b2_pulsar", 150, 73, 1, 0.25, 4, B2, 40, S::HARMONIC, P_0524, 0x49E3D6A1, "pluck", 0.5},
     {"b3_overclock", 172, 92, 1, 0.0625, 2, B3, 37, S::PHRYGIAN, P_0165, 0xE07F2C93, "acid", 0.75},
     {"l1_neon_city", 128, 37, 1, 0.125, 2, OLD1, 33, S::AEOLIAN, P_0564, 0x0C51D9F3, "chip", 0.0},
     {"l2_cyber_pulse", 130, 39, 1, 0.0625, 2, OLD2, 38, S::AEOLIAN, P_0656, 0x73A84B2F, "chip", 0.1},
