@@ -6,6 +6,7 @@
 
 #include "l11_eclipse.h"
 
+#include "base/det_math.h"
 #include "chart_registry.h"
 #include "level/auto_decor.h"
 #include "sim/level_data.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -535,8 +535,8 @@ void L11Eclipse::_total_eclipse() {
     const double radius = 3.2 * B, out = 0.75;
     for (int i = 0; i < 6; ++i) {
         const double a = i * 60.0;
-        const double rad = a * std::numbers::pi / 180.0;
-        deco_sprite("B2", "sign2", cx + radius * std::cos(rad), cy + radius * std::sin(rad),
+        const double rad = det_radians(a);
+        deco_sprite("B2", "sign2", cx + radius * det_cos(rad), cy + radius * det_sin(rad),
                     DecoOpts{.sx = K * 0.7,
                              .sy = K * 0.7,
                              .rot = a - 90.0,
@@ -545,8 +545,8 @@ void L11Eclipse::_total_eclipse() {
                              .groups = {20, 21 + i},
                              .alpha = 0.9});
         for (int bar = 77; bar <= 84; ++bar) {
-            move(bar, 1, 21 + i, out * std::cos(rad), out * std::sin(rad), 2.0, "out");
-            move(bar, 3, 21 + i, -out * std::cos(rad), -out * std::sin(rad), 2.0, "in");
+            move(bar, 1, 21 + i, out * det_cos(rad), out * det_sin(rad), 2.0, "out");
+            move(bar, 3, 21 + i, -out * det_cos(rad), -out * det_sin(rad), 2.0, "in");
         }
     }
     fade(1, 1, 20, 0.0, 0.0);

@@ -3,6 +3,7 @@
 // drops and 8-bar breaks, while lens triggers raise the play scene's distortion step by step and rings
 // of glowing signs turn in the background.
 
+#include "base/det_math.h"
 #include "chart_registry.h"
 #include "level/auto_decor.h"
 #include "main_chart.h"
@@ -535,14 +536,14 @@ private:
             const int32_t g = 40 + i % 20;
             for (int j = 0; j < 6; ++j) {
                 const double a = j * 60.0;
-                const double rad = a * M_PI / 180.0;
-                deco_sprite("B3", "sign3", lx + r * std::cos(rad), ly + r * std::sin(rad),
+                const double rad = det_radians(a);
+                deco_sprite("B3", "sign3", lx + r * det_cos(rad), ly + r * det_sin(rad),
                             DecoOpts{.sx = k * 0.5, .sy = k * 0.5, .rot = a, .ch = "C4", .blend = "add", .groups = {20, g},
                                      .alpha = 0.7});
             }
             for (int j = 0; j < 8; ++j) {
-                const double rad = (j + 0.5) * 45.0 * M_PI / 180.0;
-                deco_sprite("B3", "sign1", lx + 1.6 * r * std::cos(rad), ly + 0.45 * r * std::sin(rad),
+                const double rad = det_radians((j + 0.5) * 45.0);
+                deco_sprite("B3", "sign1", lx + 1.6 * r * det_cos(rad), ly + 0.45 * r * det_sin(rad),
                             DecoOpts{.sx = k * 0.55, .sy = k * 0.35, .ch = "C2", .blend = "add", .groups = {20}, .alpha = 0.8});
             }
             for (int b = std::max(1, bar - 2); b <= std::min(95, bar + 5); ++b) rotate(b, 1, g, 90.0, 4.0, lx, ly, "linear");
