@@ -1,8 +1,10 @@
 // The world's decoration, backdrop and lens in one frame: 2,000 batched decoration rows in 16 batches
 // (eight layers, two blends), 300 grouped sprites in 40 trigger groups that move, turn, fade and
 // pulse, the singularity's three panoramas with haze, and the lens bending around its four hole
-// copies, updated as the play scene feeds them and built into the null backend, with the allocations
-// a frame makes. The goal is at most 0.3 ms of processor time a frame.
+// copies, the screen effects with a shockwave and chromatic hit twice a second over a triggered
+// glitch, and the world overlay's 50 marks, updated as the play scene feeds them and built into the
+// null backend, with the allocations a frame makes. The goal is at most 0.3 ms of processor time a
+// frame.
 
 #include "core/platform_facts.h"
 #include "core/services.h"
@@ -15,7 +17,9 @@
 #include "engine/files/user_dir.h"
 #include "engine/gfx/render_backend.h"
 #include "render/deco_layers.h"
+#include "render/screen_fx.h"
 #include "render/world_backdrop.h"
+#include "render/world_overlay.h"
 #include "support/allocations.h"
 #include "support/temp_dir.h"
 
@@ -77,6 +81,9 @@ struct Fixture {
     render::DecoLayers deco;
     render::WorldBackdrop* backdrop = nullptr;
     render::BlackHoleLens* lens = nullptr;
+    render::WorldOverlay* overlay = nullptr;
+    std::unique_ptr<render::ScreenFx> screen_fx = std::make_unique<render::ScreenFx>();
+    sim::TriggerTrack::ScreenFxState triggered{{"glitch", {0.3, 0.5}}};
     std::unique_ptr<render::WorldBackdrop> backdrop_owned;
     engine::Viewport viewport;
     engine::CanvasRenderer renderer;
@@ -105,6 +112,10 @@ struct Fixture {
         }
         lens = world->add_child(std::make_unique<render::BlackHoleLens>());
         lens->setup("w12");
+        // The overlay's 50 quads: 30 checkpoint diamonds and 20 death crosses along the run.
+        overlay = world->add_child(std::make_unique<render::WorldOverlay>());
+        for (int i = 0; i < 30; ++i) overlay->checkpoints.push_back({float(170 * i), -56});
+        for (int i = 0; i < 20; ++i) overlay->death_marks.push_back({float(250 * i + 40), -20});
         for (std::string_view name : render::DecoLayers::FRONT)
             if (auto node = deco.take(name)) world->add_child(std::move(node));
     }
@@ -123,7 +134,14 @@ struct Fixture {
         backdrop->update(left, 600, view, Color(0.05f, 0.02f, 0.1f), Color(0.2f, 0.1f, 0.3f), t, 0.1);
         lens->update(0.6 + 0.3 * std::sin(t), 1.02, backdrop, view);
         deco.update(left, std::fmod(t, 8.0), 0.5);
-        engine::CanvasLayer* layers[] = {backdrop, &root};
+        overlay->view_left = left;
+        overlay->advance(1.0 / 60);
+        if (std::fmod(t, 0.5) < 1.0 / 60) {  // a fresh shockwave and chromatic hit twice a second
+            screen_fx->shockwave({640, 400}, 0.9);
+            screen_fx->chroma_hit();
+        }
+        screen_fx->update(1.0 / 60, t, triggered);
+        engine::CanvasLayer* layers[] = {backdrop, &root, screen_fx.get()};
         renderer.render(viewport, layers, backend, float(t));
     }
 };
