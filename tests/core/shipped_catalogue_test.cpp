@@ -97,6 +97,33 @@ TEST(ShippedCatalogue, EveryLevelHasATitleInEveryLanguageWithATable) {
     L::set_sources({});
 }
 
+TEST(ShippedCatalogue, ListsEveryLevelOnceWithItsLevelFileAndCoinSlots) {
+    const LevelCatalog catalog = LevelCatalog::load();
+    const std::vector<std::string> want = {
+        "l01_neon_city",  "l02_cyber_pulse", "l03_crystal_mines", "l04_abyss",       "l05_solar_wind",
+        "l06_clockwork",  "l07_frost_spire", "l08_reactor_core",  "l09_mirage",      "l10_storm_front",
+        "l11_eclipse",    "l12_singularity", "b1_hyper_wave",     "b2_pulsar",       "b3_overclock",
+        "l1_neon_city",   "l2_cyber_pulse",  "l3_digital_void",   "l4_hyper_wave"};
+    std::vector<std::string> ids;
+    for (const CatalogEntry& e : catalog.entries()) ids.push_back(e.id);
+    EXPECT_EQ(ids, want);
+    for (const CatalogEntry& e : catalog.entries()) {
+        SCOPED_TRACE(e.id);
+        EXPECT_FALSE(e.coming);
+        // The star value the menus show is what a clear earns.
+        ASSERT_NE(json_get(e.raw, "stars"), nullptr);
+        EXPECT_EQ(e.stars, e.difficulty);
+        const std::optional<std::string> text = engine::ResTree::read("levels/build/" + e.id + ".json");
+        ASSERT_TRUE(text.has_value());
+        const std::optional<Json> level = json_parse(*text);
+        ASSERT_TRUE(level.has_value());
+        const Json* meta = json_object(*level, "meta");
+        const Json* coins = meta != nullptr ? json_array(*meta, "coins") : nullptr;
+        ASSERT_NE(coins, nullptr);
+        EXPECT_EQ(static_cast<int32_t>(coins->size()), e.coins);
+    }
+}
+
 /// A progress service over the committed catalogue in a temporary user folder.
 class ShippedCatalogueProgress : public test::CoreEnv {
 protected:
