@@ -42,6 +42,7 @@ void wire(core::Services& services, engine::CanvasFrameRenderer* renderer) {
         services.sfx.release();
     };
     game.set_interface(std::move(hooks));
+    services.perf.set_overlay_font([] { return ui::UiTheme::font("text"); });
     game.register_scene(core::Game::BOOT_SCENE, [renderer] { return std::make_unique<BootScene>(renderer); });
     play::PlayScene::register_scene(game);
     ui::register_menu_scenes(game);

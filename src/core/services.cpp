@@ -28,7 +28,7 @@ Services::Services(std::unique_ptr<engine::App> application, std::unique_ptr<eng
       music_home_(std::make_unique<Music>(settings, game.cli, std::move(audio))),
       music(*music_home_),
       sfx(music, settings),
-      perf(game),
+      perf(game, settings, music),
       ads(game, &music.mixer(), AdsPlugin::make_null()),
       secrets(engine::UserDir::root()),
       cloud(Cloud::Links{progress, game.cli, app->tree(), game.app_paused, app->http(), secrets, engine::UserDir::root(),

@@ -57,13 +57,15 @@ TEST_F(BootTest, GoesWhereTheOptionsSayInOrderOfPrecedence) {
         bool menu;
         const char* scene;
         const char* log;  ///< a line the run must print
+        const char* level = "lab";
     };
     const Case cases[] = {
-        {"bench wins over screen and level",
+        {"bench wins over screen and level: the first playable level",
          {"--bench", "--screen=menu", "--level=lab"},
          true,
-         "BootScene",
-         "Perf: no benchmark in this build"},
+         "PlayScene",
+         "BENCH_LEVEL_START l01_neon_city",
+         "l01_neon_city"},
         {"screen wins over level", {"--screen=menu", "--level=lab"}, true, "MainMenu", nullptr},
         {"a level", {"--level=lab"}, true, "PlayScene", "PLAY_START lab"},
         {"an empty level counts as absent", {"--level="}, true, "MainMenu", "PERF prefetch l01_neon_city"},
@@ -90,15 +92,21 @@ TEST_F(BootTest, GoesWhereTheOptionsSayInOrderOfPrecedence) {
         }
         if (current() == "PlayScene") {
             ASSERT_NE(play(), nullptr);
-            EXPECT_EQ(play()->level_id(), "lab");
+            EXPECT_EQ(play()->level_id(), c.level);
         }
         stop();
     }
 }
 
-TEST_F(BootTest, ABenchmarkRunEndsWithCodeOne) {
+TEST_F(BootTest, ABenchmarkOfAnEmptyCatalogueMeasuresTheLabUntilItDiesAndReports) {
+    put(use_res() / "levels/catalog.json", R"({"levels": []})");
+    LogCapture log;
     boot({"--bench"}, true);
-    EXPECT_EQ(run_to_quit(), 1);
+    // The lab has no route, so its figure dies; the run ends there instead of restarting for ever.
+    EXPECT_EQ(run_to_quit(60 * 60), 0);
+    EXPECT_TRUE(log.contains("BENCH_LEVEL_START lab")) << log.text();
+    EXPECT_TRUE(log.contains("Perf: lab died at")) << log.text();
+    EXPECT_TRUE(log.contains("BENCH_FILE ")) << log.text();
 }
 
 TEST_F(BootTest, ALevelInPracticeMode) {

@@ -707,24 +707,33 @@ TEST_F(Attempts, TheWinTimersEndTheRunInTheirOrder) {
         {"the chain after the last level", {"--chain", "--autoplay"}, "b_run", false, 5.0, "CHAIN b_run -> menu",
          false},
     };
+    std::vector<std::string> asked;  // the levels the benchmark went on to
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         play(finish_level(c.level), false, c.args, catalog);
         services().perf.bench = c.bench;
+        asked.clear();
+        if (c.bench) {
+            core::Perf::Hooks hooks;
+            hooks.play_level = [&asked](const std::string& id) { asked.push_back(id); };
+            services().perf.set_hooks(std::move(hooks));
+            services().perf.bench_level_started(c.level);  // as the scene does when built in a benchmark
+        }
         LogCapture log;
         ASSERT_TRUE(run_until(S::WON));
         to_t_state(c.quiet_until - 0.01);
         EXPECT_FALSE(game().is_quitting());
-        EXPECT_TRUE(services().perf.levels_done.empty());
+        EXPECT_TRUE(asked.empty());
         EXPECT_EQ(lines_with(log, "CHAIN"), 0);
         frame(0.02);
         EXPECT_EQ(game().is_quitting(), c.quits);
         if (c.bench) {
-            EXPECT_EQ(services().perf.levels_done, std::vector<std::string>{c.level});
+            EXPECT_EQ(services().perf.measured_level(), "");  // the scene reported its level done
+            EXPECT_EQ(asked, std::vector<std::string>{"b_run"});
             const double t = scene().t_state();
             for (int i = 0; i < 400; ++i) frame(FRAME);  // the step has stopped for good
             EXPECT_EQ(scene().t_state(), t);
-            EXPECT_EQ(services().perf.levels_done.size(), 1u);
+            EXPECT_EQ(asked.size(), 1u);
         }
         EXPECT_EQ(lines_with(log, "CHAIN"), c.chain ? 1 : 0) << log.text();
         if (c.chain) {
